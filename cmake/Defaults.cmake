@@ -1,0 +1,40 @@
+# Compiler settings shared by every target of the project.
+
+add_compile_options(-Wall -Wextra)
+if(OXA_WERROR)
+  add_compile_options(-Werror)
+endif()
+
+if(OXA_SANITIZE)
+  add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
+if(OXA_FUZZ)
+  if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    message(FATAL_ERROR "OXA_FUZZ needs clang (use the 'fuzz' preset)")
+  endif()
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
+# The project's own headers are included by room: "platform/clock.h", "saverhost/canvas.h", ...
+include_directories(${PROJECT_SOURCE_DIR})
+
+# oxa_add_gtest(name SOURCES ... LIBS ...): a test binary registered with ctest.
+function(oxa_add_gtest name)
+  cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${T_SOURCES})
+  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
+    PROPERTIES ENVIRONMENT "OXA_TEST_BIN=${CMAKE_BINARY_DIR}/bin;OXA_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+endfunction()
+
+# oxa_add_fuzzer(name SOURCES ... LIBS ...): a libFuzzer target (fuzz builds only).
+function(oxa_add_fuzzer name)
+  cmake_parse_arguments(F "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${F_SOURCES})
+  target_link_libraries(${name} PRIVATE ${F_LIBS})
+  target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+  set_property(GLOBAL APPEND PROPERTY OXA_FUZZERS ${name})
+endfunction()

@@ -1,0 +1,682 @@
+#include "platform/headless/headless_platform.h"
+
+#include <charconv>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+
+#include "platform/keys.h"
+#include "platform/png/png_io.h"
+
+namespace platform::headless {
+namespace {
+
+bool ParseNumber(const std::string& s, uint32_t& out) {
+  int base = 10;
+  size_t start = 0;
+  if (s.size() > 2 && s[0] == '0' && (s[1] == 'x' || s[1] == 'X')) {
+    base = 16;
+    start = 2;
+  }
+  if (start >= s.size()) return false;
+  auto [p, ec] = std::from_chars(s.data() + start, s.data() + s.size(), out, base);
+  return ec == std::errc() && p == s.data() + s.size();
+}
+
+bool ParseLocalTime(const std::string& s, int64_t& out) {
+  std::tm tm{};
+  int y, mo, d, h = 0, mi = 0, se = 0;
+  int n = std::sscanf(s.c_str(), "%d-%d-%d %d:%d:%d", &y, &mo, &d, &h, &mi, &se);
+  if (n != 3 && n != 6) return false;
+  if (mo < 1 || mo > 12 || d < 1 || d > 31 || h < 0 || h > 23 || mi < 0 || mi > 59 || se < 0 || se > 60) return false;
+  tm.tm_year = y - 1900;
+  tm.tm_mon = mo - 1;
+  tm.tm_mday = d;
+  tm.tm_hour = h;
+  tm.tm_min = mi;
+  tm.tm_sec = se;
+  out = timegm(&tm);
+  return true;
+}
+
+constexpr Size kPreviewSize{152, 112};
+
+}  // namespace
+
+bool ParseInputScript(const std::string& text, std::vector<std::pair<uint64_t, InputEvent>>& out,
+                      std::string* error) {
+  size_t pos = 0;
+  while (pos < text.size()) {
+    size_t end = text.find(';', pos);
+    if (end == std::string::npos) end = text.size();
+    std::string entry = text.substr(pos, end - pos);
+    pos = end + 1;
+    if (entry.empty()) continue;
+    auto fail = [&](const char* why) {
+      if (error) *error = "input entry \"" + entry + "\": " + why;
+      return false;
+    };
+    size_t c1 = entry.find(':');
+    if (c1 == std::string::npos) return fail("expected TIME:KIND");
+    uint32_t t = 0;
+    if (!ParseNumber(entry.substr(0, c1), t)) return fail("bad time");
+    size_t c2 = entry.find(':', c1 + 1);
+    std::string kind = entry.substr(c1 + 1, c2 == std::string::npos ? std::string::npos : c2 - c1 - 1);
+    std::string arg = c2 == std::string::npos ? "" : entry.substr(c2 + 1);
+    InputEvent ev;
+    using K = InputEvent::Kind;
+    static const std::pair<const char*, K> withCode[] = {
+        {"key", K::Key},   {"keydown", K::KeyDown}, {"keyup", K::KeyUp},
+        {"syskey", K::SysKey}, {"char", K::Char},   {"command", K::Command}};
+    static const std::pair<const char*, K> plain[] = {{"click", K::LeftClick}, {"rclick", K::RightClick},
+                                                       {"ldown", K::LeftDown}, {"lup", K::LeftUp},
+                                                       {"blur", K::FocusLost}, {"focus", K::FocusGained},
+                                                       {"close", K::CloseBox}};
+    bool known = false;
+    for (auto& [name, k] : withCode) {
+      if (kind == name) {
+        ev.kind = k;
+        if (!ParseNumber(arg, ev.code)) return fail("needs a number");
+        known = true;
+      }
+    }
+    for (auto& [name, k] : plain) {
+      if (kind == name) {
+        ev.kind = k;
+        known = true;
+      }
+    }
+    if (kind == "move") {
+      ev.kind = K::Move;
+      int x = 0, y = 0;
+      char extra = 0;
+      if (std::sscanf(arg.c_str(), "%d,%d%c", &x, &y, &extra) != 2) return fail("move needs X,Y");
+      ev.pos = {x, y};
+      known = true;
+    }
+    if (!known) return fail("unknown kind");
+    out.emplace_back(t, ev);
+  }
+  return true;
+}
+
+// ---------------------------------------------------------------- clock
+
+LocalTime VirtualClock::Local() {
+  std::time_t secs = static_cast<std::time_t>(localBase_ + static_cast<int64_t>(elapsed_ / 1000));
+  std::tm tm{};
+  gmtime_r(&secs, &tm);
+  LocalTime t;
+  t.year = static_cast<uint16_t>(tm.tm_year + 1900);
+  t.month = static_cast<uint16_t>(tm.tm_mon + 1);
+  t.dayOfWeek = static_cast<uint16_t>(tm.tm_wday);
+  t.day = static_cast<uint16_t>(tm.tm_mday);
+  t.hour = static_cast<uint16_t>(tm.tm_hour);
+  t.minute = static_cast<uint16_t>(tm.tm_min);
+  t.second = static_cast<uint16_t>(tm.tm_sec);
+  t.milliseconds = static_cast<uint16_t>(elapsed_ % 1000);
+  return t;
+}
+
+void VirtualClock::Sleep(uint32_t ms) { AdvanceTo(elapsed_ + ms); }
+
+void VirtualClock::AdvanceTo(uint64_t elapsed) {
+  // Scripted input between now and then arrives at its own time, in order.
+  while (!owner_.script_.empty() && owner_.script_.begin()->first <= elapsed) {
+    elapsed_ = std::max(elapsed_, owner_.script_.begin()->first);
+    owner_.DeliverDue();
+  }
+  elapsed_ = std::max(elapsed_, elapsed);
+}
+
+// ---------------------------------------------------------------- platform
+
+HeadlessPlatform::HeadlessPlatform(CommonOptions options)
+    : Platform(std::move(options)),
+      clock_(*this),
+      locks_((this->options().root.empty() ? posix::DefaultRootDirectory() : this->options().root) + "/.locks") {
+  const CommonOptions& o = this->options();
+  if (o.screenSize) screen_ = *o.screenSize;
+  cursor_ = {screen_.width / 2, screen_.height / 2};
+  if (o.startMs) clock_.SetStart(*o.startMs);
+  int64_t base = 0;
+  if (!o.localTime.empty() && ParseLocalTime(o.localTime, base)) clock_.SetLocalBase(base);
+  std::vector<std::pair<uint64_t, InputEvent>> events;
+  std::string err;
+  if (!o.input.empty() && !ParseInputScript(o.input, events, &err)) {
+    std::fprintf(stderr, "headless: %s\n", err.c_str());
+  }
+  for (auto& [t, ev] : events) ScheduleInput(t, ev);
+  for (int a : o.answers) QueueAnswer(a);
+  if (o.runForMs) ScheduleInput(*o.runForMs, InputEvent{InputEvent::Kind::End, 0, {}});
+}
+
+HeadlessPlatform::~HeadlessPlatform() = default;
+
+void HeadlessPlatform::ScheduleInput(uint64_t atMs, InputEvent ev) { script_.emplace(atMs, ev); }
+
+bool HeadlessPlatform::Finish() {
+  const std::string& path = options().screenshot;
+  if (path.empty()) return true;
+  std::string err;
+  if (!SavePng(path, &err)) {
+    std::fprintf(stderr, "screenshot: %s\n", err.c_str());
+    return false;
+  }
+  return true;
+}
+
+const std::vector<uint32_t>* HeadlessPlatform::Framebuffer(WindowId w) const {
+  auto it = wins_.find(w);
+  return it == wins_.end() ? nullptr : &it->second.fb;
+}
+
+Size HeadlessPlatform::FramebufferSize(WindowId w) const {
+  auto it = wins_.find(w);
+  if (it == wins_.end()) return {};
+  return {it->second.screen.Width(), it->second.screen.Height()};
+}
+
+std::vector<WindowId> HeadlessPlatform::LiveWindows() const {
+  std::vector<WindowId> ids;
+  for (auto& [id, w] : wins_) ids.push_back(id);
+  return ids;
+}
+
+bool HeadlessPlatform::IsMain(const Win& w) const { return w.id == main_; }
+
+void HeadlessPlatform::KeepFrame(const Win& w) {
+  if (!IsMain(w) || ended_) return;
+  keptFrame_ = w.fb;
+  keptSize_ = {w.screen.Width(), w.screen.Height()};
+}
+
+bool HeadlessPlatform::CaptureMain(std::vector<uint32_t>& pixels, Size& size) const {
+  auto it = wins_.find(main_);
+  if (!ended_ && it != wins_.end()) {
+    pixels = it->second.fb;
+    size = {it->second.screen.Width(), it->second.screen.Height()};
+    return true;
+  }
+  if (keptFrame_.empty()) return false;
+  pixels = keptFrame_;
+  size = keptSize_;
+  return true;
+}
+
+bool HeadlessPlatform::SavePng(const std::string& path, std::string* error) const {
+  std::vector<uint32_t> px;
+  Size size;
+  if (!CaptureMain(px, size) || size.width <= 0 || size.height <= 0) {
+    if (error) *error = "the program showed no window";
+    return false;
+  }
+  return pngio::WriteRgb(path, static_cast<uint32_t>(size.width), static_cast<uint32_t>(size.height), px.data(),
+                         error);
+}
+
+// ---------------------------------------------------------------- windows
+
+HeadlessPlatform::Win* HeadlessPlatform::Find(WindowId w) {
+  auto it = wins_.find(w);
+  return it == wins_.end() ? nullptr : &it->second;
+}
+
+void HeadlessPlatform::Layout(Win& w) {
+  switch (w.spec.kind) {
+    case WindowKind::FullScreen:
+      w.screen = Rect::FromSize(screen_);
+      break;
+    case WindowKind::Framed: {
+      Size s = w.spec.clientSize;
+      w.screen = Rect::FromXYWH((screen_.width - s.width) / 2, (screen_.height - s.height) / 2, s.width, s.height);
+      break;
+    }
+    case WindowKind::Child:
+      if (Win* p = Find(w.spec.parent)) {
+        w.screen = p->screen;
+      } else if (auto n = NativeWindowRect(w.spec.nativeParent)) {
+        w.screen = *n;
+      }
+      break;
+  }
+  w.fb.assign(static_cast<size_t>(std::max(0, w.screen.Width())) * std::max(0, w.screen.Height()), 0);
+}
+
+std::optional<Rect> HeadlessPlatform::NativeWindowRect(NativeHandle h) {
+  if (h == 0) return std::nullopt;
+  auto it = native_.find(h);
+  if (it != native_.end()) return it->second;
+  // Any other handle stands for a preview window of the usual size.
+  if (h > 0x7fffffff) return std::nullopt;
+  return Rect::FromXYWH(16, 16, kPreviewSize.width, kPreviewSize.height);
+}
+
+WindowId HeadlessPlatform::Create(const WindowSpec& spec, WindowHandler* handler) {
+  if (spec.kind == WindowKind::Child && !Find(spec.parent) && !NativeWindowRect(spec.nativeParent)) return 0;
+  if (spec.kind == WindowKind::Framed && (spec.clientSize.width <= 0 || spec.clientSize.height <= 0)) return 0;
+  WindowId id = nextId_++;
+  Win& w = wins_[id];
+  w.id = id;
+  w.spec = spec;
+  w.handler = handler;
+  Layout(w);
+  if (!spec.className.empty() && !spec.title.empty()) w.lock = locks_.Acquire(spec.className + "\n" + spec.title);
+  bool ownChild = spec.kind == WindowKind::Child && spec.parent != 0;
+  if (!ownChild && (main_ == 0 || !Find(main_))) main_ = id;
+  Send(id, MsgType::Create, 0, 0);
+  return Find(id) ? id : 0;
+}
+
+bool HeadlessPlatform::Destroy(WindowId id) {
+  Win* w = Find(id);
+  if (!w || w->destroying) return false;
+  w->destroying = true;
+  std::vector<WindowId> children;
+  for (auto& [cid, c] : wins_)
+    if (c.spec.kind == WindowKind::Child && c.spec.parent == id) children.push_back(cid);
+  for (WindowId c : children) Destroy(c);
+  Send(id, MsgType::Destroy, 0, 0);
+  if ((w = Find(id)) != nullptr) KeepFrame(*w);
+  wins_.erase(id);
+  if (focus_ == id) focus_ = 0;
+  return true;
+}
+
+void HeadlessPlatform::Show(WindowId id, bool visible) {
+  Win* w = Find(id);
+  if (!w || w->visible == visible) return;
+  w->visible = visible;
+  if (!visible) return;
+  Invalidate(id, std::nullopt);
+  focus_ = id;
+  Post({id, MsgType::Activate, 1, 0, clock_.NowMs()});
+  // A window that appears under the cursor is told where the cursor is.
+  if (w->screen.Contains(cursor_))
+    Post({id, MsgType::MouseMove, 0, PackPoint({cursor_.x - w->screen.left, cursor_.y - w->screen.top}), clock_.NowMs()});
+}
+
+void HeadlessPlatform::SetTitle(WindowId id, const std::string& title) {
+  if (Win* w = Find(id)) w->spec.title = title;
+}
+
+void HeadlessPlatform::SetKind(WindowId id, WindowKind kind, Size clientSize) {
+  Win* w = Find(id);
+  if (!w || kind == WindowKind::Child) return;
+  w->spec.kind = kind;
+  w->spec.clientSize = clientSize;
+  Layout(*w);
+  w->invalid.clear();
+  if (w->visible) Invalidate(id, std::nullopt);
+  Post({id, MsgType::Size, 0, PackPoint({w->screen.Width(), w->screen.Height()}), clock_.NowMs()});
+}
+
+void HeadlessPlatform::Minimize(WindowId id) {
+  if (Win* w = Find(id)) {
+    w->visible = false;
+    Post({id, MsgType::Activate, 0, 0, clock_.NowMs()});
+  }
+}
+
+Rect HeadlessPlatform::ClientRect(WindowId id) {
+  Win* w = Find(id);
+  return w ? Rect{0, 0, w->screen.Width(), w->screen.Height()} : Rect{};
+}
+
+Rect HeadlessPlatform::WindowRect(WindowId id) {
+  Win* w = Find(id);
+  return w ? w->screen : Rect{};
+}
+
+WindowId HeadlessPlatform::Foreground() {
+  if (Win* w = Find(focus_)) {
+    while (w->spec.kind == WindowKind::Child && Find(w->spec.parent)) w = Find(w->spec.parent);
+    return w->id;
+  }
+  return 0;
+}
+
+bool HeadlessPlatform::FindRunning(const std::string& className, const std::string& title) {
+  return locks_.IsHeld(className + "\n" + title);
+}
+
+void HeadlessPlatform::Post(const Message& msg) {
+  Message m = msg;
+  if (m.time == 0) m.time = clock_.NowMs();
+  queue_.push_back(m);
+}
+
+void HeadlessPlatform::PostQuit(int exitCode) { quit_ = exitCode; }
+
+bool HeadlessPlatform::Peek(Message& out, bool remove) {
+  DeliverDue();
+  if (!queue_.empty()) {
+    out = queue_.front();
+    if (remove) queue_.pop_front();
+    return true;
+  }
+  if (quit_) {
+    out = Message{0, MsgType::Quit, static_cast<uint64_t>(static_cast<int64_t>(*quit_)), 0, clock_.NowMs()};
+    if (remove) quit_.reset();
+    return true;
+  }
+  for (auto& [id, w] : wins_) {
+    if (w.visible && !w.invalid.empty()) {
+      out = Message{id, MsgType::Paint, 0, 0, clock_.NowMs()};
+      return true;
+    }
+  }
+  return false;
+}
+
+bool HeadlessPlatform::Get(Message& out) {
+  while (!Peek(out, true)) WaitMessage(std::nullopt);
+  return out.type != MsgType::Quit;
+}
+
+void HeadlessPlatform::WaitMessage(std::optional<uint32_t> due) {
+  Message m;
+  if (Peek(m, false)) return;
+  std::optional<uint64_t> dueElapsed;
+  if (due) dueElapsed = clock_.Elapsed() + TimeUntil(clock_.NowMs(), *due);
+  if (!NextWork(dueElapsed)) OnIdleForever();
+}
+
+bool HeadlessPlatform::NextWork(std::optional<uint64_t> dueElapsed) {
+  std::optional<uint64_t> next = dueElapsed;
+  if (!script_.empty() && (!next || script_.begin()->first < *next)) next = script_.begin()->first;
+  if (!next) return false;
+  clock_.AdvanceTo(*next);
+  return true;
+}
+
+void HeadlessPlatform::OnIdleForever() {
+  // Nothing will ever happen again: close what is open, then end the loop.
+  ++idleEndings_;
+  if (idleEndings_ > 1000) {
+    std::fprintf(stderr, "headless: the program keeps waiting for input that never comes\n");
+    std::abort();
+  }
+  bool closed = false;
+  if (idleEndings_ == 1) {
+    for (auto& [id, w] : wins_) {
+      if (w.spec.kind != WindowKind::Child || w.spec.parent == 0) {
+        Post({id, MsgType::Close, 0, 0, clock_.NowMs()});
+        closed = true;
+      }
+    }
+  }
+  if (!closed) PostQuit(0);
+}
+
+int64_t HeadlessPlatform::Dispatch(const Message& msg) {
+  Win* w = Find(msg.window);
+  if (!w) return 0;
+  if (!w->handler) return DefaultHandler(msg);
+  return w->handler->OnMessage(msg);
+}
+
+int64_t HeadlessPlatform::Send(WindowId id, MsgType type, uint64_t wparam, int64_t lparam) {
+  return Dispatch(Message{id, type, wparam, lparam, clock_.NowMs()});
+}
+
+int64_t HeadlessPlatform::DefaultHandler(const Message& msg) {
+  switch (msg.type) {
+    case MsgType::Close:
+      Destroy(msg.window);
+      return 0;
+    case MsgType::SysCommand:
+      if (msg.wparam == static_cast<uint64_t>(SysCmd::Close)) Post({msg.window, MsgType::Close, 0, 0, 0});
+      if (msg.wparam == static_cast<uint64_t>(SysCmd::Minimize)) Minimize(msg.window);
+      return 0;
+    case MsgType::Paint: {
+      PaintSession s = BeginPaint(msg.window);
+      EndPaint(s);
+      return 0;
+    }
+    default:
+      return 0;
+  }
+}
+
+void HeadlessPlatform::Invalidate(WindowId id, const std::optional<Rect>& r) {
+  Win* w = Find(id);
+  if (!w) return;
+  Rect client{0, 0, w->screen.Width(), w->screen.Height()};
+  Rect add = r ? r->Intersect(client) : client;
+  if (add.Empty()) return;
+  w->invalid.push_back(add);
+  if (w->invalid.size() > 32) {
+    Rect all;
+    for (const Rect& x : w->invalid) all = all.Union(x);
+    w->invalid.assign(1, all);
+  }
+}
+
+void HeadlessPlatform::Update(WindowId id) {
+  Win* w = Find(id);
+  if (w && w->visible && !w->invalid.empty()) Send(id, MsgType::Paint, 0, 0);
+}
+
+PaintSession HeadlessPlatform::BeginPaint(WindowId id) {
+  PaintSession s;
+  s.window = id;
+  Win* w = Find(id);
+  if (!w) return s;
+  s.clip = std::move(w->invalid);
+  w->invalid.clear();
+  for (const Rect& r : s.clip) s.bounds = s.bounds.Union(r);
+  return s;
+}
+
+void HeadlessPlatform::EndPaint(const PaintSession&) { ++paints_; }
+
+// ---------------------------------------------------------------- input
+
+WindowId HeadlessPlatform::WindowAt(Point p) {
+  WindowId best = 0;
+  int64_t bestArea = 0;
+  for (auto& [id, w] : wins_) {
+    if (!w.visible || !w.screen.Contains(p)) continue;
+    int64_t area = static_cast<int64_t>(w.screen.Width()) * w.screen.Height();
+    // Later (newer) windows win ties: a child covers its parent exactly.
+    if (best == 0 || area <= bestArea) {
+      best = id;
+      bestArea = area;
+    }
+  }
+  return best;
+}
+
+void HeadlessPlatform::PostInput(WindowId target, MsgType type, uint64_t wparam, int64_t lparam) {
+  if (target) Post({target, type, wparam, lparam, clock_.NowMs()});
+}
+
+void HeadlessPlatform::DeliverDue() {
+  while (!script_.empty() && script_.begin()->first <= clock_.Elapsed()) {
+    InputEvent ev = script_.begin()->second;
+    script_.erase(script_.begin());
+    Deliver(ev);
+  }
+}
+
+void HeadlessPlatform::Deliver(const InputEvent& ev) {
+  using K = InputEvent::Kind;
+  WindowId focus = Focus();
+  auto mouseTarget = [&]() {
+    WindowId w = WindowAt(cursor_);
+    return w ? w : focus;
+  };
+  auto clientPos = [&](WindowId w) {
+    Win* win = Find(w);
+    Point p = cursor_;
+    if (win) p = {p.x - win->screen.left, p.y - win->screen.top};
+    return PackPoint(p);
+  };
+  switch (ev.kind) {
+    case K::KeyDown:
+    case K::KeyUp:
+    case K::Key:
+    case K::SysKey:
+      if (ev.kind != K::KeyUp) {
+        if (ev.code < 256) keys_[ev.code] = true;
+        PostInput(focus, ev.kind == K::SysKey ? MsgType::SysKeyDown : MsgType::KeyDown, ev.code, 0);
+      }
+      if (ev.kind != K::KeyDown) {
+        if (ev.code < 256) keys_[ev.code] = false;
+        PostInput(focus, ev.kind == K::SysKey ? MsgType::SysKeyUp : MsgType::KeyUp, ev.code, 0);
+      }
+      break;
+    case K::Char:
+      PostInput(focus, MsgType::Char, ev.code, 0);
+      break;
+    case K::Move: {
+      cursor_ = ev.pos;
+      WindowId t = mouseTarget();
+      PostInput(t, MsgType::MouseMove, 0, clientPos(t));
+      break;
+    }
+    case K::LeftClick:
+    case K::LeftDown:
+    case K::LeftUp:
+    case K::RightClick: {
+      WindowId t = mouseTarget();
+      if (ev.kind == K::RightClick) {
+        PostInput(t, MsgType::RButtonDown, 0, clientPos(t));
+        PostInput(t, MsgType::RButtonUp, 0, clientPos(t));
+        break;
+      }
+      if (ev.kind != K::LeftUp) PostInput(t, MsgType::LButtonDown, 0, clientPos(t));
+      if (ev.kind != K::LeftDown) PostInput(t, MsgType::LButtonUp, 0, clientPos(t));
+      break;
+    }
+    case K::Command:
+      PostInput(Foreground(), MsgType::Command, ev.code, 0);
+      break;
+    case K::FocusLost:
+      PostInput(focus, MsgType::KillFocus, 0, 0);
+      PostInput(focus, MsgType::Activate, 0, 0);
+      break;
+    case K::FocusGained:
+      PostInput(focus, MsgType::SetFocus, 0, 0);
+      PostInput(focus, MsgType::Activate, 1, 0);
+      break;
+    case K::CloseBox:
+      PostInput(Foreground(), MsgType::SysCommand, static_cast<uint64_t>(SysCmd::Close), 0);
+      break;
+    case K::End:
+      EndRun();
+      break;
+  }
+}
+
+void HeadlessPlatform::EndRun() {
+  if (Win* m = Find(main_)) KeepFrame(*m);
+  ended_ = true;
+  // As if a key were pressed; a preview's parent goes away with its children.
+  Deliver(InputEvent{InputEvent::Kind::Key, vk::kEscape, {}});
+  for (auto& [id, w] : wins_)
+    if (w.spec.kind == WindowKind::Child && w.spec.parent == 0) Post({id, MsgType::Close, 0, 0, clock_.NowMs()});
+}
+
+// ---------------------------------------------------------------- display
+
+void HeadlessPlatform::DrawIndexed(const PaintSession& session, const IndexedView& src, const ColorTable& colors,
+                                   Point dest) {
+  Win* w = Find(session.window);
+  if (!w || !src.bits || src.width <= 0 || src.height <= 0) return;
+  uint32_t lut[256];
+  for (int i = 0; i < 256; ++i) lut[i] = (uint32_t{colors[i].r} << 16) | (uint32_t{colors[i].g} << 8) | colors[i].b;
+  const int32_t fbw = w->screen.Width();
+  Rect client{0, 0, fbw, w->screen.Height()};
+  Rect picture = Rect::FromXYWH(dest.x, dest.y, src.width, src.height);
+  for (const Rect& c : session.clip) {
+    Rect r = c.Intersect(client).Intersect(picture);
+    if (r.Empty()) continue;
+    for (int32_t y = r.top; y < r.bottom; ++y) {
+      const uint8_t* row = src.Row(y - dest.y) + (r.left - dest.x);
+      uint32_t* out = w->fb.data() + static_cast<size_t>(y) * fbw + r.left;
+      for (int32_t x = 0; x < r.Width(); ++x) out[x] = lut[row[x]];
+    }
+  }
+}
+
+void HeadlessPlatform::Fill(const PaintSession& session, const Rect& area, Bgrx color) {
+  Win* w = Find(session.window);
+  if (!w) return;
+  uint32_t v = (uint32_t{color.r} << 16) | (uint32_t{color.g} << 8) | color.b;
+  const int32_t fbw = w->screen.Width();
+  Rect client{0, 0, fbw, w->screen.Height()};
+  for (const Rect& c : session.clip) {
+    Rect r = c.Intersect(client).Intersect(area);
+    for (int32_t y = r.top; y < r.bottom; ++y)
+      std::fill_n(w->fb.data() + static_cast<size_t>(y) * fbw + r.left, r.Width(), v);
+  }
+}
+
+// ---------------------------------------------------------------- dialogs
+
+int HeadlessPlatform::MessageBox(WindowId, const std::string& text, const std::string& caption, BoxButtons buttons,
+                                 BoxIcon) {
+  int result = kBoxOk;
+  if (!answers_.empty()) {
+    result = answers_.front();
+    answers_.pop_front();
+  } else if (buttons == BoxButtons::YesNo || buttons == BoxButtons::YesNoCancel) {
+    result = kBoxYes;
+  } else if (buttons == BoxButtons::RetryCancel) {
+    result = kBoxCancel;
+  }
+  boxLog_.push_back({false, 0, caption, text, buttons, result, clock_.NowMs(), {}});
+  return result;
+}
+
+namespace {
+class Host final : public DialogHost {
+ public:
+  Host(Rect r, const DialogTemplate& t) : rect_(r) {
+    for (const auto& c : t.controls) texts_[c.id] = c.text;
+  }
+  Rect WindowRect() override { return rect_; }
+  void Move(Point p) override { rect_ = Rect::FromXYWH(p.x, p.y, rect_.Width(), rect_.Height()); }
+  void End(int result) override {
+    if (!result_) result_ = result;
+  }
+  std::string ControlText(int id) override { return texts_[id]; }
+  void SetControlText(int id, const std::string& text) override { texts_[id] = text; }
+  std::optional<int> result_;
+  Rect rect_;
+  std::map<int, std::string> texts_;
+};
+}  // namespace
+
+int HeadlessPlatform::RunModal(const DialogTemplate& tmpl, WindowId, DialogHandler& handler) {
+  Size px = DialogUnitsToPixels(tmpl.size);
+  Host host(Rect::FromXYWH(0, 0, px.width, px.height), tmpl);
+  std::string text;
+  for (const auto& c : tmpl.controls) {
+    if (c.text.empty()) continue;
+    if (!text.empty()) text += '\n';
+    text += c.text;
+  }
+  BoxLogEntry entry{true, tmpl.id, tmpl.caption, text, BoxButtons::Ok, -1, clock_.NowMs(), {}};
+  handler.OnInit(host);
+  entry.dialogRect = host.WindowRect();
+  while (!host.result_) {
+    if (!answers_.empty()) {
+      int id = answers_.front();
+      answers_.pop_front();
+      handler.OnCommand(host, id);
+      continue;
+    }
+    // Nobody answers: Escape, then the close box, then give up.
+    handler.OnCommand(host, kBoxCancel);
+    if (!host.result_) handler.OnSysCommand(host, SysCmd::Close);
+    if (!host.result_) host.End(-1);
+  }
+  entry.result = *host.result_;
+  boxLog_.push_back(entry);
+  return *host.result_;
+}
+
+}  // namespace platform::headless

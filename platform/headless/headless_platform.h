@@ -1,0 +1,192 @@
+#pragma once
+// The headless back end: deterministic by construction. The clock moves only
+// when the program waits or sleeps; input arrives at scripted virtual times;
+// every window has an RGB framebuffer in memory that changes only inside the
+// clip of a paint. Tests drive it through the methods below.
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/platform.h"
+#include "platform/posix/instance_lock.h"
+
+namespace platform::headless {
+
+// One scripted input. Positions are screen coordinates.
+struct InputEvent {
+  enum class Kind { KeyDown, KeyUp, Key, SysKey, Char, Move, LeftClick, RightClick, LeftDown, LeftUp, Command,
+                    FocusLost, FocusGained, CloseBox, End };
+  Kind kind = Kind::Key;
+  uint32_t code = 0;  // virtual key, character or command id
+  Point pos;          // Move
+};
+
+// Parses the --input text: entries "T:kind[:arg]" separated by ';'. Kinds:
+// key:VK, keydown:VK, keyup:VK, syskey:VK, char:C, move:X,Y, click, rclick,
+// ldown, lup, command:ID, blur, focus, close. VK and ID may be decimal or 0x hex.
+bool ParseInputScript(const std::string& text, std::vector<std::pair<uint64_t, InputEvent>>& out,
+                      std::string* error);
+
+struct BoxLogEntry {
+  bool dialog = false;        // false: message box
+  int dialogId = 0;
+  std::string caption;
+  std::string text;           // message box text; dialogs: the control texts, one per line
+  BoxButtons buttons = BoxButtons::Ok;
+  int result = 0;
+  uint32_t time = 0;
+  Rect dialogRect;            // dialogs: where the handler placed it (screen pixels)
+};
+
+class HeadlessPlatform;
+
+class VirtualClock final : public Clock {
+ public:
+  explicit VirtualClock(HeadlessPlatform& owner) : owner_(owner) {}
+  uint32_t NowMs() override { return start_ + static_cast<uint32_t>(elapsed_); }
+  LocalTime Local() override;
+  void Sleep(uint32_t ms) override;
+
+  uint64_t Elapsed() const { return elapsed_; }
+  void SetStart(uint32_t ms) { start_ = ms; }
+  // Local time at elapsed 0, as seconds since 1970 (UTC taken as local).
+  void SetLocalBase(int64_t epochSeconds) { localBase_ = epochSeconds; }
+  // Moves time forward to `elapsed` (never back), delivering scripted input.
+  void AdvanceTo(uint64_t elapsed);
+
+ private:
+  HeadlessPlatform& owner_;
+  uint32_t start_ = 0;
+  uint64_t elapsed_ = 0;
+  int64_t localBase_ = 946728000;  // 2000-01-01 12:00:00
+};
+
+class HeadlessPlatform final : public Platform, private WindowSystem, private Display8, private Dialogs {
+ public:
+  explicit HeadlessPlatform(CommonOptions options);
+  ~HeadlessPlatform() override;
+
+  Clock& clock() override { return clock_; }
+  WindowSystem& windows() override { return *this; }
+  Display8& display() override { return *this; }
+  Dialogs& dialogs() override { return *this; }
+  const char* name() const override { return "headless"; }
+  bool Finish() override;
+
+  // --- Test and scripting interface ---
+  VirtualClock& virtualClock() { return clock_; }
+  // Input at `atMs` milliseconds after the start (not the clock's reading).
+  void ScheduleInput(uint64_t atMs, InputEvent ev);
+  // The next answer of a message box (a BoxResult) or dialog (a command id).
+  void QueueAnswer(int answer) { answers_.push_back(answer); }
+  const std::vector<BoxLogEntry>& boxLog() const { return boxLog_; }
+  void SetCursor(Point p) { cursor_ = p; }
+  // The framebuffer of a live window, pixels 0x00RRGGBB top-down; empty if none.
+  const std::vector<uint32_t>* Framebuffer(WindowId w) const;
+  Size FramebufferSize(WindowId w) const;
+  // The picture --screenshot writes: the main window now, or as it was when
+  // the run ended or it was destroyed.
+  bool CaptureMain(std::vector<uint32_t>& pixels, Size& size) const;
+  bool SavePng(const std::string& path, std::string* error) const;
+  // A native (foreign) window a preview can be a child of.
+  void AddNativeWindow(NativeHandle h, Rect screenRect) { native_[h] = screenRect; }
+  uint64_t paintCount() const { return paints_; }
+  std::vector<WindowId> LiveWindows() const;
+
+ private:
+  friend class VirtualClock;
+  struct Win {
+    WindowId id = 0;
+    WindowSpec spec;
+    WindowHandler* handler = nullptr;
+    Rect screen;  // client area in screen coordinates
+    bool visible = false;
+    bool destroying = false;
+    std::vector<Rect> invalid;  // client coordinates
+    std::vector<uint32_t> fb;
+    std::unique_ptr<posix::InstanceLocks::Held> lock;
+  };
+
+  // WindowSystem
+  WindowId Create(const WindowSpec& spec, WindowHandler* handler) override;
+  bool Destroy(WindowId w) override;
+  bool Exists(WindowId w) override { return wins_.count(w) != 0; }
+  void Show(WindowId w, bool visible) override;
+  void SetTitle(WindowId w, const std::string& title) override;
+  void SetKind(WindowId w, WindowKind kind, Size clientSize) override;
+  void Minimize(WindowId w) override;
+  Rect ClientRect(WindowId w) override;
+  Rect WindowRect(WindowId w) override;
+  std::optional<Rect> NativeWindowRect(NativeHandle h) override;
+  void Post(const Message& msg) override;
+  void PostQuit(int exitCode) override;
+  bool Peek(Message& out, bool remove) override;
+  bool Get(Message& out) override;
+  void WaitMessage(std::optional<uint32_t> due) override;
+  int64_t Dispatch(const Message& msg) override;
+  int64_t Send(WindowId w, MsgType type, uint64_t wparam, int64_t lparam) override;
+  int64_t DefaultHandler(const Message& msg) override;
+  void Invalidate(WindowId w, const std::optional<Rect>& r) override;
+  void Update(WindowId w) override;
+  PaintSession BeginPaint(WindowId w) override;
+  void EndPaint(const PaintSession& s) override;
+  Point CursorPos() override { return cursor_; }
+  int ShowCursor(bool show) override { return cursorCount_ += show ? 1 : -1; }
+  bool IsKeyDown(uint32_t vk) override { return vk < 256 && keys_[vk]; }
+  Size ScreenSize() override { return screen_; }
+  WindowId Foreground() override;
+  WindowId Focus() override { return Exists(focus_) ? focus_ : 0; }
+  bool FindRunning(const std::string& className, const std::string& title) override;
+
+  // Display8
+  void DrawIndexed(const PaintSession& session, const IndexedView& src, const ColorTable& colors,
+                   Point dest) override;
+  void Fill(const PaintSession& session, const Rect& r, Bgrx color) override;
+
+  // Dialogs
+  int MessageBox(WindowId owner, const std::string& text, const std::string& caption, BoxButtons buttons,
+                 BoxIcon icon) override;
+  int RunModal(const DialogTemplate& tmpl, WindowId parent, DialogHandler& handler) override;
+
+  // Internals
+  Win* Find(WindowId w);
+  void Layout(Win& w);
+  void DeliverDue();                  // scripted input up to the current time
+  void Deliver(const InputEvent& ev);
+  void PostInput(WindowId target, MsgType type, uint64_t wparam, int64_t lparam);
+  WindowId WindowAt(Point screen);
+  void EndRun();                      // --run-for reached
+  bool NextWork(std::optional<uint64_t> dueElapsed);  // advance the clock to the next thing that happens
+  void OnIdleForever();
+  void KeepFrame(const Win& w);
+  bool IsMain(const Win& w) const;
+
+  VirtualClock clock_;
+  Size screen_{640, 480};
+  std::map<WindowId, Win> wins_;
+  WindowId nextId_ = 1;
+  WindowId focus_ = 0;
+  WindowId main_ = 0;
+  std::deque<Message> queue_;
+  std::optional<int> quit_;
+  std::multimap<uint64_t, InputEvent> script_;
+  std::deque<int> answers_;
+  std::vector<BoxLogEntry> boxLog_;
+  std::map<NativeHandle, Rect> native_;
+  Point cursor_;
+  int cursorCount_ = 0;
+  bool keys_[256] = {};
+  int idleEndings_ = 0;
+  uint64_t paints_ = 0;
+  bool ended_ = false;
+  // The main window's last frame, kept when the run ended or it was destroyed.
+  std::vector<uint32_t> keptFrame_;
+  Size keptSize_;
+  posix::InstanceLocks locks_;
+};
+
+}  // namespace platform::headless

@@ -1,0 +1,55 @@
+#pragma once
+// Everything a program of the collection may ask of the host, one manager per
+// concern. A back end (headless, sdl) composes the managers; programs see only
+// this class and the interfaces it hands out.
+#include <memory>
+#include <string>
+
+#include "platform/clock.h"
+#include "platform/dialogs.h"
+#include "platform/display.h"
+#include "platform/options.h"
+#include "platform/windows.h"
+
+namespace platform {
+
+namespace machine {
+class Machine;
+}
+
+class Platform {
+ public:
+  explicit Platform(CommonOptions options) : options_(std::move(options)) {}
+  virtual ~Platform() = default;
+  Platform(const Platform&) = delete;
+  Platform& operator=(const Platform&) = delete;
+
+  virtual Clock& clock() = 0;
+  virtual WindowSystem& windows() = 0;
+  virtual Display8& display() = 0;
+  virtual Dialogs& dialogs() = 0;
+
+  // The back end's name ("headless", "sdl").
+  virtual const char* name() const = 0;
+
+  // Called once when the program ends: writes the --screenshot picture if one
+  // was asked for. False (with a message on stderr) when that failed.
+  virtual bool Finish() = 0;
+
+  const CommonOptions& options() const { return options_; }
+
+  // The machine's Windows installation under the root folder: folders, files,
+  // INI files, registry and system settings (platform/machine/). Made on first use.
+  machine::Machine& machine();
+
+ private:
+  CommonOptions options_;
+  std::shared_ptr<machine::Machine> machine_;
+};
+
+// The back end the options ask for: headless with --headless or when no
+// display is available, else the desktop back end when it is built in.
+// Returns null with `error` set when the back end cannot start.
+std::unique_ptr<Platform> CreatePlatform(const CommonOptions& options, std::string* error);
+
+}  // namespace platform
