@@ -1,0 +1,45 @@
+// Runs the palette demo as a user would: headless, closed by a key, with a
+// screenshot of its window.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <set>
+
+#include "platform/png/png_io.h"
+
+namespace {
+
+std::string Bin(const char* name) {
+  const char* dir = std::getenv("OXA_TEST_BIN");
+  return std::string(dir ? dir : ".") + "/" + name;
+}
+
+TEST(PaletteDemo, RunsHeadlessAndWritesItsWindowAsPng) {
+  auto dir = std::filesystem::temp_directory_path() / ("oxa-demo-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  std::string png = (dir / "ramp.png").string();
+  std::string cmd = Bin("palette-demo") + " --headless --root " + dir.string() + " --input 700:key:32 --screenshot " +
+                    png;
+  ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
+  pngio::Image img;
+  std::string err;
+  ASSERT_TRUE(pngio::Read(png, img, &err)) << err;
+  EXPECT_EQ(img.width, 384u);
+  EXPECT_EQ(img.height, 384u);
+  // 256 cells of distinct colours: count the colours seen at the cell centres.
+  std::set<uint32_t> colours;
+  for (int cy = 0; cy < 16; ++cy)
+    for (int cx = 0; cx < 16; ++cx) {
+      size_t i = (static_cast<size_t>(cy * 24 + 12) * img.width + cx * 24 + 12) * 3;
+      colours.insert(img.pixels[i] << 16 | img.pixels[i + 1] << 8 | img.pixels[i + 2]);
+    }
+  EXPECT_GT(colours.size(), 200u);
+  std::filesystem::remove_all(dir);
+}
+
+TEST(PaletteDemo, RejectsAMalformedCommonOption) {
+  EXPECT_NE(std::system((Bin("palette-demo") + " --headless --run-for never 2>/dev/null").c_str()), 0);
+}
+
+}  // namespace

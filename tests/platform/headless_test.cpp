@@ -1,0 +1,300 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "platform/headless/headless_platform.h"
+#include "platform/keys.h"
+#include "tests/platform/test_window.h"
+
+namespace platform {
+namespace {
+
+using headless::HeadlessPlatform;
+using headless::InputEvent;
+using testing::RecordingWindow;
+
+class HeadlessTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    root_ = std::filesystem::temp_directory_path() /
+            ("oxa-platform-" + std::to_string(::getpid()) + "-" +
+             ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::create_directories(root_);
+  }
+  void TearDown() override { std::filesystem::remove_all(root_); }
+  CommonOptions Options() {
+    CommonOptions o;
+    o.headless = true;
+    o.root = root_.string();
+    return o;
+  }
+  std::filesystem::path root_;
+};
+
+TEST_F(HeadlessTest, WaitJumpsToTheDueTimeAndNoFurther) {
+  auto o = Options();
+  o.startMs = 1000;
+  HeadlessPlatform p(o);
+  EXPECT_EQ(p.clock().NowMs(), 1000u);
+  p.windows().WaitMessage(1040);
+  EXPECT_EQ(p.clock().NowMs(), 1040u);
+  // A due time already passed returns at once.
+  p.windows().WaitMessage(1000);
+  EXPECT_EQ(p.clock().NowMs(), 1040u);
+  p.clock().Sleep(15);
+  EXPECT_EQ(p.clock().NowMs(), 1055u);
+}
+
+TEST_F(HeadlessTest, ClockWrapsAndDueTimesSurviveTheWrap) {
+  auto o = Options();
+  o.startMs = 0xFFFFFFF0u;
+  HeadlessPlatform p(o);
+  uint32_t due = p.clock().NowMs() + 40;  // wraps to 0x18
+  EXPECT_FALSE(TimeReached(p.clock().NowMs(), due));
+  p.windows().WaitMessage(due);
+  EXPECT_EQ(p.clock().NowMs(), 0x18u);
+  EXPECT_TRUE(TimeReached(p.clock().NowMs(), due));
+}
+
+TEST_F(HeadlessTest, ScriptedInputArrivesAtItsTimeBeforeALaterDueTime) {
+  HeadlessPlatform p(Options());
+  RecordingWindow h(p);
+  WindowId w = p.windows().Create(testing::Spec(WindowKind::FullScreen, "C", "C"), &h);
+  ASSERT_NE(w, 0u);
+  p.windows().Show(w, true);
+  p.ScheduleInput(250, {InputEvent::Kind::Key, vk::kSpace, {}});
+  Message m;
+  while (p.windows().Peek(m, true)) p.windows().Dispatch(m);  // drain creation
+  p.windows().WaitMessage(p.clock().NowMs() + 1000);
+  EXPECT_EQ(p.clock().NowMs(), 250u);
+  ASSERT_TRUE(p.windows().Peek(m, true));
+  EXPECT_EQ(m.type, MsgType::KeyDown);
+  EXPECT_EQ(m.wparam, vk::kSpace);
+  EXPECT_EQ(m.time, 250u);
+}
+
+TEST_F(HeadlessTest, PostedMessagesComeInOrderThenQuitThenPaint) {
+  HeadlessPlatform p(Options());
+  RecordingWindow h(p);
+  WindowId w = p.windows().Create(testing::Spec(WindowKind::Framed, "", "t", {100, 50}), &h);
+  p.windows().Show(w, true);  // Activate, the cursor's position, and the window becomes invalid
+  p.windows().Post({w, MsgType::User, 1});
+  p.windows().Post({w, MsgType::User, 2});
+  p.windows().PostQuit(3);
+  std::vector<std::pair<MsgType, uint64_t>> seen;
+  Message m;
+  for (int i = 0; i < 6 && p.windows().Peek(m, true); ++i) {
+    seen.emplace_back(m.type, m.wparam);
+    if (m.type == MsgType::Paint) break;
+    if (m.type != MsgType::Quit) p.windows().Dispatch(m);
+  }
+  std::vector<std::pair<MsgType, uint64_t>> want = {
+      {MsgType::Activate, 1}, {MsgType::MouseMove, 0}, {MsgType::User, 1}, {MsgType::User, 2}, {MsgType::Quit, 3}, {MsgType::Paint, 0}};
+  EXPECT_EQ(seen, want);
+}
+
+TEST_F(HeadlessTest, PaintDrawsOnlyInsideTheInvalidArea) {
+  HeadlessPlatform p(Options());
+  RecordingWindow h(p);
+  h.width = 8;
+  h.height = 4;
+  h.picture.assign(32, 1);
+  h.colors[1] = {0x30, 0x20, 0x10, 0};  // blue, green, red
+  WindowId w = p.windows().Create(testing::Spec(WindowKind::Framed, "", "t", {8, 4}), &h);
+  p.windows().Show(w, true);
+  p.windows().Update(w);
+  const auto& fb = *p.Framebuffer(w);
+  EXPECT_EQ(fb[0], 0x102030u);
+  EXPECT_EQ(fb[31], 0x102030u);
+
+  // Change the colour, invalidate one rectangle: only it shows the new colour.
+  h.colors[1] = {0, 0, 0xFF, 0};
+  p.windows().Invalidate(w, Rect{2, 1, 4, 3});
+  p.windows().Invalidate(w, Rect{6, 0, 20, 1});  // clipped to the client area
+  p.windows().Update(w);
+  EXPECT_EQ(h.lastClip.bounds, (Rect{2, 0, 8, 3}));
+  for (int y = 0; y < 4; ++y) {
+    for (int x = 0; x < 8; ++x) {
+      bool inside = (x >= 2 && x < 4 && y >= 1 && y < 3) || (x >= 6 && y == 0);
+      EXPECT_EQ(fb[y * 8 + x], inside ? 0xFF0000u : 0x102030u) << x << "," << y;
+    }
+  }
+  // Nothing invalid: Update paints nothing.
+  uint64_t paints = p.paintCount();
+  p.windows().Update(w);
+  EXPECT_EQ(p.paintCount(), paints);
+}
+
+TEST_F(HeadlessTest, BottomUpPicturesShowTheirLastRowOnTop) {
+  HeadlessPlatform p(Options());
+  RecordingWindow h(p);
+  h.width = 4;
+  h.height = 2;
+  h.bottomUp = true;
+  h.picture = {1, 1, 1, 1, 2, 2, 2, 2};  // first row in memory is the bottom row
+  h.colors[1] = {0, 0, 1, 0};
+  h.colors[2] = {0, 0, 2, 0};
+  WindowId w = p.windows().Create(testing::Spec(WindowKind::Framed, "", "t", {4, 2}), &h);
+  p.windows().Show(w, true);
+  p.windows().Update(w);
+  EXPECT_EQ((*p.Framebuffer(w))[0], 0x020000u);
+  EXPECT_EQ((*p.Framebuffer(w))[4], 0x010000u);
+}
+
+TEST_F(HeadlessTest, ScriptedKeyClosesTheWindowAtItsTime) {
+  auto o = Options();
+  o.input = "500:key:27";
+  HeadlessPlatform p(o);
+  RecordingWindow h(p);
+  WindowId w = p.windows().Create(testing::Spec(WindowKind::FullScreen, "C", "C"), &h);
+  p.windows().Show(w, true);
+  EXPECT_EQ(h.Loop(), 7);
+  EXPECT_EQ(h.destroyedAt, 500u);
+  EXPECT_FALSE(p.windows().Exists(w));
+}
+
+TEST_F(HeadlessTest, ShowingUnderTheCursorReportsItsPosition) {
+  auto o = Options();
+  o.input = "100:move:30,40";
+  HeadlessPlatform p(o);
+  p.SetCursor({5, 6});
+  RecordingWindow h(p);
+  h.closeOnKey = false;
+  WindowId w = p.windows().Create(testing::Spec(WindowKind::FullScreen, "C", "C"), &h);
+  p.windows().Show(w, true);
+  h.Loop();  // nothing closes it: the idle platform closes it after the move
+  std::vector<Point> moves;
+  for (auto& m : h.log)
+    if (m.type == MsgType::MouseMove) moves.push_back(UnpackPoint(m.lparam));
+  EXPECT_EQ(moves, (std::vector<Point>{{5, 6}, {30, 40}}));
+  EXPECT_EQ(p.windows().CursorPos(), (Point{30, 40}));
+}
+
+TEST_F(HeadlessTest, PreviewChildTakesItsNativeParentsSize) {
+  HeadlessPlatform p(Options());
+  p.AddNativeWindow(1234, Rect::FromXYWH(300, 200, 152, 112));
+  RecordingWindow h(p);
+  WindowSpec spec = testing::Spec(WindowKind::Child, "C", "");
+  spec.nativeParent = 1234;
+  WindowId w = p.windows().Create(spec, &h);
+  ASSERT_NE(w, 0u);
+  EXPECT_EQ(p.windows().ClientRect(w), (Rect{0, 0, 152, 112}));
+  EXPECT_EQ(p.windows().WindowRect(w), Rect::FromXYWH(300, 200, 152, 112));
+  // A handle that names no window fails creation.
+  spec.nativeParent = 0x1'0000'0000ull;
+  EXPECT_EQ(p.windows().Create(spec, &h), 0u);
+}
+
+TEST_F(HeadlessTest, RunForClosesThePreviewAndKeepsTheLastFrame) {
+  auto o = Options();
+  o.runForMs = 300;
+  HeadlessPlatform p(o);
+  RecordingWindow h(p);
+  h.closeOnKey = false;  // a preview ignores keys
+  h.width = 152;
+  h.height = 112;
+  h.picture.assign(152 * 112, 3);
+  h.colors[3] = {9, 8, 7, 0};
+  WindowSpec spec = testing::Spec(WindowKind::Child, "C", "");
+  spec.nativeParent = 99;
+  WindowId w = p.windows().Create(spec, &h);
+  p.windows().Show(w, true);
+  h.Loop();
+  EXPECT_EQ(h.destroyedAt, 300u);
+  std::vector<uint32_t> px;
+  Size size;
+  ASSERT_TRUE(p.CaptureMain(px, size));
+  EXPECT_EQ(size, (Size{152, 112}));
+  EXPECT_EQ(px[0], 0x070809u);
+}
+
+TEST_F(HeadlessTest, AnIdleProgramIsClosedInsteadOfHanging) {
+  HeadlessPlatform p(Options());
+  RecordingWindow h(p);
+  h.closeOnKey = false;
+  WindowId w = p.windows().Create(testing::Spec(WindowKind::Framed, "", "t", {10, 10}), &h);
+  p.windows().Show(w, true);
+  EXPECT_EQ(h.Loop(), 7);
+  EXPECT_EQ(h.Types().back(), MsgType::Destroy);
+}
+
+TEST_F(HeadlessTest, SingleInstanceIsSeenAcrossPlatformsOnOneRoot) {
+  HeadlessPlatform a(Options());
+  HeadlessPlatform b(Options());
+  RecordingWindow h(a);
+  EXPECT_FALSE(b.windows().FindRunning("OXAScreenSaverClass", "OXAScreenSaverClass"));
+  WindowId w = a.windows().Create(testing::Spec(WindowKind::FullScreen, "OXAScreenSaverClass", "OXAScreenSaverClass"), &h);
+  EXPECT_TRUE(b.windows().FindRunning("OXAScreenSaverClass", "OXAScreenSaverClass"));
+  // A window with an empty title (a preview) is not found.
+  EXPECT_FALSE(b.windows().FindRunning("OXAScreenSaverClass", ""));
+  a.windows().Destroy(w);
+  EXPECT_FALSE(b.windows().FindRunning("OXAScreenSaverClass", "OXAScreenSaverClass"));
+}
+
+TEST_F(HeadlessTest, BoxesTakeScriptedAnswersAndAreLogged) {
+  auto o = Options();
+  o.answers = {kBoxNo};
+  HeadlessPlatform p(o);
+  EXPECT_EQ(p.dialogs().MessageBox(0, "続けますか", "確認", BoxButtons::YesNo), kBoxNo);
+  // No answer left: the default button.
+  EXPECT_EQ(p.dialogs().MessageBox(0, "text", "caption", BoxButtons::Ok), kBoxOk);
+  ASSERT_EQ(p.boxLog().size(), 2u);
+  EXPECT_EQ(p.boxLog()[0].caption, "確認");
+  EXPECT_EQ(p.boxLog()[0].text, "続けますか");
+  EXPECT_EQ(p.boxLog()[0].buttons, BoxButtons::YesNo);
+  EXPECT_EQ(p.boxLog()[0].result, kBoxNo);
+}
+
+class CentringDialog : public DialogHandler {
+ public:
+  explicit CentringDialog(Size screen) : screen_(screen) {}
+  void OnInit(DialogHost& host) override {
+    Rect r = host.WindowRect();
+    host.Move({(screen_.width - r.Width()) / 2, (screen_.height - r.Height()) / 2});
+  }
+  bool OnCommand(DialogHost& host, int id) override {
+    commands.push_back(id);
+    if (id == 1) host.End(0);
+    return true;
+  }
+  bool OnSysCommand(DialogHost&, SysCmd) override { return false; }
+  std::vector<int> commands;
+  Size screen_;
+};
+
+TEST_F(HeadlessTest, DialogsRunTheirHandlerUntilItEnds) {
+  auto o = Options();
+  o.answers = {2, 1};  // Escape is ignored by this dialog, OK ends it
+  HeadlessPlatform p(o);
+  CentringDialog d(p.windows().ScreenSize());
+  DialogTemplate t{100, "about", {217, 55}, "font", 9, {{DialogControl::Kind::Text, -1, "line", {}},
+                                                       {DialogControl::Kind::DefaultButton, 1, "OK", {}}}};
+  EXPECT_EQ(p.dialogs().RunModal(t, 0, d), 0);
+  EXPECT_EQ(d.commands, (std::vector<int>{2, 1}));
+  ASSERT_EQ(p.boxLog().size(), 1u);
+  const auto& e = p.boxLog()[0];
+  EXPECT_TRUE(e.dialog);
+  EXPECT_EQ(e.text, "line\nOK");
+  Size px = DialogUnitsToPixels({217, 55});
+  EXPECT_EQ(e.dialogRect, Rect::FromXYWH((640 - px.width) / 2, (480 - px.height) / 2, px.width, px.height));
+}
+
+TEST(InputScript, ParsesEveryKindAndRejectsNonsense) {
+  std::vector<std::pair<uint64_t, InputEvent>> ev;
+  std::string err;
+  ASSERT_TRUE(headless::ParseInputScript("10:key:0x1b;20:move:-3,4;30:click;40:command:40001;50:blur", ev, &err))
+      << err;
+  ASSERT_EQ(ev.size(), 5u);
+  EXPECT_EQ(ev[0].second.code, 0x1bu);
+  EXPECT_EQ(ev[1].second.pos, (Point{-3, 4}));
+  EXPECT_EQ(ev[2].second.kind, InputEvent::Kind::LeftClick);
+  EXPECT_EQ(ev[3].second.code, 40001u);
+  EXPECT_EQ(ev[4].first, 50u);
+  for (const char* bad : {"key:27", "10:jump", "10:key", "10:move:1", "x:click", "10:key:27z"}) {
+    ev.clear();
+    EXPECT_FALSE(headless::ParseInputScript(bad, ev, &err)) << bad;
+  }
+}
+
+}  // namespace
+}  // namespace platform
