@@ -1,0 +1,120 @@
+#pragma once
+// Files and folders of the machine, named by Windows paths (see paths.h),
+// with the error codes Windows gives: 2 file not found, 3 path not found,
+// 5 access denied (a read-only file, a folder opened as a file, anything
+// written on the CD drive), 80 file exists, 145 folder not empty, 183
+// already exists.
+//
+// The read-only attribute is the host's owner-write permission; it is
+// enforced here (also for a process that may write anyway). Files on the CD
+// drive are read-only, and a copy keeps the source's read-only attribute, as
+// a copy from a CD does.
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/machine/errors.h"
+#include "platform/machine/paths.h"
+#include "platform/machine/settings.h"
+
+namespace platform::machine {
+
+enum class OpenMode : uint8_t {
+  Read,          // an existing file, for reading
+  ReadWrite,     // an existing file, for reading and writing
+  Create,        // a new empty file, replacing one of that name; reading and writing
+  CreateNew,     // a new empty file; 80 when the name exists
+  OpenOrCreate,  // the file, created empty when missing; reading and writing
+};
+
+// An open file. Reads and writes move the position; ReadAt does not.
+class File {
+ public:
+  ~File();
+  File(const File&) = delete;
+  File& operator=(const File&) = delete;
+
+  // Reads up to out.size() bytes; `done` < out.size() only at the end of the file.
+  WinError Read(std::span<uint8_t> out, size_t& done);
+  WinError ReadAt(uint64_t offset, std::span<uint8_t> out, size_t& done) const;
+  // Writes all of `in` or fails (5 when the file was opened for reading).
+  WinError Write(std::span<const uint8_t> in);
+
+  enum class From : uint8_t { Begin, Current, End };
+  // 131 when the new position would be negative. Past the end is allowed.
+  WinError Seek(int64_t offset, From from, uint64_t* position = nullptr);
+  uint64_t Position() const;
+  uint64_t Size() const;
+
+ private:
+  friend class Files;
+  File(int fd, bool writable) : fd_(fd), writable_(writable) {}
+  int fd_;
+  bool writable_;
+};
+
+// One entry of a folder listing.
+struct DirEntry {
+  std::string name;        // code page 932
+  std::string shortName;   // the 8.3 name when `name` is not one itself, else empty
+  uint64_t size = 0;
+  bool directory = false;
+  bool readOnly = false;
+};
+
+class Files {
+ public:
+  Files(Paths& paths, Settings& settings) : paths_(paths), settings_(settings) {}
+
+  WinError Open(std::string_view path, OpenMode mode, std::unique_ptr<File>& out);
+
+  // The whole file (at most `limit` bytes; `truncated` tells whether more followed).
+  WinError ReadWhole(std::string_view path, std::string& out, size_t limit = size_t{64} << 20,
+                     bool* truncated = nullptr);
+  // Replaces or creates the file atomically (temporary file, then rename).
+  WinError ReplaceWhole(std::string_view path, std::string_view bytes);
+
+  // Copies a file; an existing target is replaced unless `failIfExists` (80).
+  // The target gets the source's read-only attribute.
+  WinError Copy(std::string_view from, std::string_view to, bool failIfExists);
+  WinError Delete(std::string_view path);
+  // Creates one folder; its parent must exist (3), the name must not (183).
+  WinError CreateFolder(std::string_view path);
+  // Removes an empty folder (145 when not empty).
+  WinError RemoveFolder(std::string_view path);
+
+  // Lists the entries of a folder whose names match the last part of
+  // `pattern` ('*' any characters, '?' one character, "*.*" everything; the
+  // 8.3 names match too), e.g. "Q:\saver\*.*". A folder other than a drive's
+  // root lists "." and ".." first; the rest come sorted by name. Errors:
+  // 3 when the folder is missing, 2 when nothing matches.
+  WinError List(std::string_view pattern, std::vector<DirEntry>& out);
+  // The entry of one file or folder (2 when missing).
+  WinError Stat(std::string_view path, DirEntry& out);
+  bool Exists(std::string_view path);
+
+  WinError SetReadOnly(std::string_view path, bool readOnly);
+
+  // The free space of the drive that `path` names (its drive letter, or the
+  // current drive): the emulated space when settings give one, else the
+  // host's, at most 2 GB as Windows 95 reports it.
+  WinError FreeSpace(std::string_view path, DiskSpace& out);
+
+  Paths& paths() { return paths_; }
+
+  // True when `name` matches `pattern` as List matches them.
+  static bool MatchPattern(std::string_view name, std::string_view pattern);
+
+ private:
+  // Resolves a path that is about to be written: refuses the CD drive and
+  // read-only files (5), a missing folder on the way (3).
+  WinError ResolveForWrite(std::string_view path, HostPath& out);
+
+  Paths& paths_;
+  Settings& settings_;
+};
+
+}  // namespace platform::machine

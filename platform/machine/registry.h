@@ -1,0 +1,77 @@
+#pragma once
+// The current user's registry (HKEY_CURRENT_USER), kept in <root>/registry/
+// HKCU.reg (see registry_hive.h for the text form). Keys are named by their
+// path below HKEY_CURRENT_USER ("Software\oxa\qvs\screensaver"); names
+// compare without regard to ASCII case and keep their case.
+//
+// Every change is written at once: under the machine's lock the file is read
+// afresh, changed and replaced atomically (temporary file, then rename), so
+// another process sees the whole change or none of it and a crash never
+// leaves half a hive. A damaged hive is read as far as its lines are sound;
+// before the first rewrite the damaged file is kept as HKCU.reg.damaged.
+//
+// Errors: 2 a missing key or value, 5 deleting a key that has subkeys,
+// 87 a name or data that cannot be stored, 161 a malformed key path,
+// 1630 a value of another type, 234 a string cut to fit a buffer.
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/machine/errors.h"
+#include "platform/machine/host_io.h"
+#include "platform/machine/registry_hive.h"
+
+namespace platform::machine {
+
+class Registry {
+ public:
+  // `root` is the machine's host folder.
+  explicit Registry(std::string root);
+
+  bool KeyExists(std::string_view key);
+  // Creates the key and every missing parent; an existing key is fine.
+  WinError CreateKey(std::string_view key);
+  // Deletes a key with its values; 5 when it still has subkeys.
+  WinError DeleteKey(std::string_view key);
+
+  // The key must exist. The name "" is the key's unnamed value.
+  WinError SetString(std::string_view key, std::string_view name, std::string_view value);
+  WinError SetNumber(std::string_view key, std::string_view name, uint32_t value);
+  WinError SetValue(std::string_view key, std::string_view name, const RegistryValue& value);
+  WinError DeleteValue(std::string_view key, std::string_view name);
+
+  WinError GetString(std::string_view key, std::string_view name, std::string& out);
+  // Copies the string into `buffer` and always terminates it; when it does
+  // not fit, the part that fits (not cutting a two-byte character) and 234.
+  // `length` receives the full length without the terminator.
+  WinError GetString(std::string_view key, std::string_view name, std::span<char> buffer,
+                     size_t* length = nullptr);
+  WinError GetNumber(std::string_view key, std::string_view name, uint32_t& out);
+  WinError GetValue(std::string_view key, std::string_view name, RegistryValue& out);
+
+  WinError SubkeyNames(std::string_view key, std::vector<std::string>& out);
+  WinError ValueNames(std::string_view key, std::vector<std::string>& out);
+
+  // The REGEDIT4 text of the hive, or of one key and what lies below it
+  // (empty when that key is missing).
+  std::string Export(std::string_view key = {});
+  // What the last reading of the file skipped (empty for a sound hive).
+  std::vector<std::string> LoadProblems();
+
+  const std::string& file() const { return file_; }
+
+ private:
+  const RegistryHive& Load();
+  template <class Edit>
+  WinError Update(Edit edit);
+
+  std::string root_;
+  std::string file_;
+  host::Identity loaded_;
+  RegistryHive hive_;
+  std::vector<std::string> problems_;
+};
+
+}  // namespace platform::machine

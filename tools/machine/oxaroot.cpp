@@ -1,0 +1,201 @@
+// oxaroot: shows what lies in a machine root (the emulated Windows
+// installation the programs share): the registry, INI files, the system
+// settings and the folder tree. Texts are shown in UTF-8.
+#include <cstdio>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/machine/machine.h"
+#include "platform/machine/sjis.h"
+#include "platform/posix/instance_lock.h"
+
+namespace pm = platform::machine;
+
+namespace {
+
+const char* kUsage =
+    "usage: oxaroot [--root DIR] COMMAND [ARGUMENTS]\n"
+    "Shows the machine's Windows installation under DIR (default: $OXA_ROOT, else\n"
+    "$XDG_DATA_HOME/oxa-collection). Names and texts are given and shown in UTF-8.\n"
+    "\n"
+    "commands:\n"
+    "  registry [KEY]         the current user's registry, or one key and what lies\n"
+    "                         below it (\"Software\\oxa\\qvs\")\n"
+    "  ini FILE [SECTION]     an INI file; a name without a folder lies in the\n"
+    "                         Windows directory (\"system.ini\")\n"
+    "  settings               the system settings and the well-known folders\n"
+    "  tree [PATH]            the folders and files below PATH (default: every drive)\n";
+
+void Print(const std::string& utf8) { std::fwrite(utf8.data(), 1, utf8.size(), stdout); }
+std::string Show(const std::string& cp932) { return pm::sjis::ToUtf8Lossy(cp932); }
+
+bool ToCp932(const std::string& utf8, std::string& out) {
+  std::optional<std::string> s = pm::sjis::FromUtf8(utf8);
+  if (!s) {
+    std::fprintf(stderr, "oxaroot: \"%s\" has no code page 932 form\n", utf8.c_str());
+    return false;
+  }
+  out = *s;
+  return true;
+}
+
+int Registry(pm::Machine& m, const std::vector<std::string>& args) {
+  std::string key;
+  if (args.size() > 1 || (args.size() == 1 && !ToCp932(args[0], key))) return 2;
+  std::string text = m.registry().Export(key);
+  if (text.empty()) {
+    std::fprintf(stderr, "oxaroot: no key %s\n", args.empty() ? "" : args[0].c_str());
+    return 1;
+  }
+  for (const std::string& p : m.registry().LoadProblems()) std::fprintf(stderr, "oxaroot: hive %s\n", p.c_str());
+  Print(text);
+  return 0;
+}
+
+int Ini(pm::Machine& m, const std::vector<std::string>& args) {
+  std::string file, section;
+  if (args.empty() || args.size() > 2 || !ToCp932(args[0], file)) return 2;
+  if (args.size() == 2 && !ToCp932(args[1], section)) return 2;
+  std::string path = m.ini().PathOf(file);
+  if (!m.files().Exists(path)) {
+    std::fprintf(stderr, "oxaroot: no file %s\n", Show(path).c_str());
+    return 1;
+  }
+  pm::IniDocument doc;
+  if (pm::WinError e = m.ini().Load(file, doc)) {
+    std::fprintf(stderr, "oxaroot: cannot read %s: %s\n", Show(path).c_str(), pm::WinErrorText(e));
+    return 1;
+  }
+  if (args.size() == 1) {
+    Print(Show(doc.Serialize()));
+    return 0;
+  }
+  std::optional<std::vector<std::string>> lines = doc.SectionLines(section);
+  if (!lines) {
+    std::fprintf(stderr, "oxaroot: no section [%s] in %s\n", args[1].c_str(), Show(path).c_str());
+    return 1;
+  }
+  Print("[" + Show(section) + "]\n");
+  for (const std::string& l : *lines) Print(Show(l) + "\n");
+  return 0;
+}
+
+int Settings(pm::Machine& m) {
+  pm::Settings& s = m.settings();
+  pm::PlatformKind kind = s.Kind();
+  std::string saver;
+  if (kind == pm::PlatformKind::WindowsNT) {
+    m.registry().GetString("Control Panel\\Desktop", "SCRNSAVE.EXE", saver);
+  } else {
+    saver = m.ini().ReadString("system.ini", "boot", "SCRNSAVE.EXE", "");
+  }
+  std::printf("root: %s\n", m.root().c_str());
+  std::printf("platform: %s\n", pm::PlatformKindName(kind));
+  std::printf("Windows directory: %s\n", Show(m.folders().WindowsDirectory()).c_str());
+  std::printf("system directory: %s\n", Show(m.folders().SystemDirectory()).c_str());
+  std::printf("CD drive: %s\n", Show(m.folders().CdRoot()).c_str());
+  std::printf("screen saver active: %s\n", s.ScreenSaverActive() ? "yes" : "no");
+  std::printf("current screen saver: %s\n", saver.empty() ? "(none)" : Show(saver).c_str());
+  std::string wallpaper = s.DesktopWallpaper();
+  std::printf("desktop wallpaper: %s\n", wallpaper.empty() ? "(none)" : Show(wallpaper).c_str());
+  for (char drive = 'A'; drive <= 'Z'; ++drive) {
+    if (std::optional<pm::DiskSpace> d = s.DiskSpaceOverride(drive)) {
+      std::printf("emulated free space %c: %u clusters of %u bytes free, %u in all\n", drive, d->freeClusters,
+                  d->ClusterBytes(), d->totalClusters);
+    }
+  }
+  return 0;
+}
+
+void Tree(pm::Machine& m, const std::string& folder, int depth, std::set<std::string>& seen) {
+  pm::HostPath hp;
+  if (m.paths().Resolve(folder, hp) != pm::kErrorSuccess || !seen.insert(hp.host).second) return;
+  std::vector<pm::DirEntry> entries;
+  std::string prefix = pm::sjis::EndsWithBackslash(folder) ? folder : folder + "\\";
+  m.files().List(prefix + "*.*", entries);
+  std::string indent(static_cast<size_t>(depth) * 2, ' ');
+  for (const pm::DirEntry& e : entries) {
+    if (e.name == "." || e.name == "..") continue;
+    std::string line = indent + Show(e.name);
+    if (e.directory) {
+      Print(line + "\\\n");
+      if (depth < 64) Tree(m, prefix + e.name, depth + 1, seen);
+      continue;
+    }
+    line += "  " + std::to_string(e.size) + " bytes";
+    if (e.readOnly) line += "  read-only";
+    if (!e.shortName.empty()) line += "  (" + Show(e.shortName) + ")";
+    Print(line + "\n");
+  }
+}
+
+int TreeCommand(pm::Machine& m, const std::vector<std::string>& args) {
+  std::set<std::string> seen;
+  if (args.size() > 1) return 2;
+  if (args.size() == 1) {
+    std::string path;
+    if (!ToCp932(args[0], path)) return 2;
+    pm::HostPath hp;
+    if (m.paths().Resolve(path, hp) != pm::kErrorSuccess || !hp.exists || !hp.directory) {
+      std::fprintf(stderr, "oxaroot: no folder %s\n", args[0].c_str());
+      return 1;
+    }
+    Print(Show(hp.path.ToString()) + "\n");
+    Tree(m, hp.path.ToString(), 1, seen);
+    return 0;
+  }
+  for (char drive = 'A'; drive <= 'Z'; ++drive) {
+    std::string root = std::string(1, drive) + ":\\";
+    pm::HostPath hp;
+    if (m.paths().Resolve(root, hp) != pm::kErrorSuccess) continue;
+    Print(root + "\n");
+    Tree(m, root, 1, seen);
+  }
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string root;
+  std::vector<std::string> args;
+  for (int i = 1; i < argc; ++i) {
+    std::string a = argv[i];
+    if (a == "--help" || a == "-h") {
+      std::fputs(kUsage, stdout);
+      return 0;
+    }
+    if (a == "--root" && i + 1 < argc) {
+      root = argv[++i];
+    } else if (a.rfind("--root=", 0) == 0) {
+      root = a.substr(7);
+    } else {
+      args.push_back(a);
+    }
+  }
+  if (args.empty()) {
+    std::fputs(kUsage, stderr);
+    return 2;
+  }
+  if (root.empty()) root = platform::posix::DefaultRootDirectory();
+  pm::Machine m(root, false);
+  if (!m.problem().empty()) {
+    std::fprintf(stderr, "oxaroot: %s\n", m.problem().c_str());
+    return 1;
+  }
+  std::string command = args[0];
+  args.erase(args.begin());
+  int code = 2;
+  if (command == "registry") {
+    code = Registry(m, args);
+  } else if (command == "ini") {
+    code = Ini(m, args);
+  } else if (command == "settings") {
+    code = args.empty() ? Settings(m) : 2;
+  } else if (command == "tree") {
+    code = TreeCommand(m, args);
+  }
+  if (code == 2) std::fputs(kUsage, stderr);
+  return code;
+}
