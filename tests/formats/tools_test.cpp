@@ -1,0 +1,226 @@
+// Runs the built arctool and gp8tool as a user would.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <sys/wait.h>
+
+#include "platform/png/png_io.h"
+#include "tools/arctool/arc_pack.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Result {
+  int status = -1;
+  std::string out, err;
+};
+
+std::string Slurp(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+class ToolRun : public testing::Test {
+ protected:
+  void SetUp() override {
+    const char* bin = std::getenv("OXA_TEST_BIN");
+    ASSERT_NE(bin, nullptr) << "OXA_TEST_BIN is not set";
+    bin_ = bin;
+    dir_ = fs::temp_directory_path() /
+           ("formats_tools_" + std::to_string(::getpid()) + "_" +
+            testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  // Runs bin/<tool> with arguments (each quoted for the shell).
+  Result Run(const std::string& tool, const std::vector<std::string>& args) {
+    const fs::path out = dir_ / "stdout.txt", err = dir_ / "stderr.txt";
+    std::string command = Quoted((bin_ / tool).string());
+    for (const std::string& a : args) command.append(" ").append(Quoted(a));
+    command.append(" >").append(Quoted(out.string())).append(" 2>").append(Quoted(err.string()));
+    Result r;
+    int raw = std::system(command.c_str());
+    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    r.out = Slurp(out);
+    r.err = Slurp(err);
+    return r;
+  }
+
+  static std::string Quoted(const std::string& s) {
+    std::string q = "'";
+    q.append(s).append("'");
+    return q;
+  }
+
+  void Write(const fs::path& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
+  }
+
+  fs::path bin_, dir_;
+};
+
+TEST_F(ToolRun, ArchiveOfAFolderRoundTrips) {
+  const fs::path in = dir_ / "in";
+  fs::create_directories(in);
+  std::mt19937 rng(1);
+  std::string binary(70000, '\0');
+  for (char& c : binary) c = static_cast<char>(rng());
+  const std::map<std::string, std::string> files = {
+      {"pre.gp8", "picture"}, {"abcdefgh.txt", "text"}, {"twelve.bytes", binary}, {"EMPTY", ""}};
+  for (const auto& [name, bytes] : files) Write(in / name, bytes);
+
+  const std::string archive = (dir_ / "test.arc").string();
+  Result create = Run("arctool", {"create", archive, in.string()});
+  ASSERT_EQ(create.status, 0) << create.err;
+
+  Result list = Run("arctool", {"list", archive});
+  ASSERT_EQ(list.status, 0) << list.err;
+  for (const char* line : {"PRE.GP8 ", "ABCDEFGH.TXT ", "TWELVE.BYTES ", "EMPTY "}) {
+    EXPECT_NE(list.out.find(line), std::string::npos) << line << " not in\n" << list.out;
+  }
+  EXPECT_NE(list.out.find(" 70000 "), std::string::npos) << list.out;
+  EXPECT_NE(list.out.find("4 entries"), std::string::npos) << list.out;
+
+  Result verify = Run("arctool", {"verify", archive});
+  EXPECT_EQ(verify.status, 0) << verify.err;
+
+  const fs::path out = dir_ / "out";
+  Result extract = Run("arctool", {"extract", archive, "-C", out.string()});
+  ASSERT_EQ(extract.status, 0) << extract.err;
+  size_t extracted = 0;
+  for (const fs::directory_entry& e : fs::directory_iterator(out)) {
+    (void)e;
+    ++extracted;
+  }
+  EXPECT_EQ(extracted, files.size());
+  for (const auto& [name, bytes] : files) {
+    std::string stored = name;
+    for (char& c : stored) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    EXPECT_EQ(Slurp(out / stored), bytes) << stored;
+  }
+
+  // One entry by its lower-case name.
+  const fs::path one = dir_ / "one";
+  Result named = Run("arctool", {"extract", archive, "-C", one.string(), "pre.gp8"});
+  ASSERT_EQ(named.status, 0) << named.err;
+  EXPECT_EQ(Slurp(one / "PRE.GP8"), "picture");
+  EXPECT_FALSE(fs::exists(one / "EMPTY"));
+}
+
+TEST_F(ToolRun, ArchiveToolRefusesBadInputClearly) {
+  Write(dir_ / "thirteen.char", "x");
+  const std::string archive = (dir_ / "t.arc").string();
+  Result too_long = Run("arctool", {"create", archive, (dir_ / "thirteen.char").string()});
+  EXPECT_EQ(too_long.status, 1);
+  EXPECT_NE(too_long.err.find("at most 12"), std::string::npos) << too_long.err;
+  EXPECT_FALSE(fs::exists(archive));
+
+  Write(dir_ / "a.bin", std::string(100, 'a'));
+  ASSERT_EQ(Run("arctool", {"create", archive, (dir_ / "a.bin").string()}).status, 0);
+  std::string bytes = Slurp(archive);
+  Write(archive, bytes.substr(0, bytes.size() - 1));  // the entry now passes the end
+  Result verify = Run("arctool", {"verify", archive});
+  EXPECT_EQ(verify.status, 1);
+  EXPECT_NE(verify.err.find("passes the end"), std::string::npos) << verify.err;
+  Result extract = Run("arctool", {"extract", archive, "-C", (dir_ / "x").string(), "A.BIN"});
+  EXPECT_EQ(extract.status, 1);
+  EXPECT_NE(extract.err.find("passes the end"), std::string::npos) << extract.err;
+
+  Write(dir_ / "garbage.arc", "\xff\xff\xff\x7f garbage");
+  Result list = Run("arctool", {"list", (dir_ / "garbage.arc").string()});
+  EXPECT_EQ(list.status, 1);
+  EXPECT_NE(list.err.find("entry count"), std::string::npos) << list.err;
+
+  Result missing = Run("arctool", {"list", (dir_ / "missing.arc").string()});
+  EXPECT_EQ(missing.status, 1);
+  EXPECT_NE(missing.err.find("cannot open"), std::string::npos) << missing.err;
+
+  EXPECT_EQ(Run("arctool", {"unpack", archive}).status, 2);
+}
+
+TEST_F(ToolRun, BothToolsExplainThemselves) {
+  for (const char* tool : {"arctool", "gp8tool"}) {
+    Result help = Run(tool, {"--help"});
+    EXPECT_EQ(help.status, 0) << tool;
+    EXPECT_NE(help.out.find("usage:"), std::string::npos) << help.out;
+    Result none = Run(tool, {});
+    EXPECT_EQ(none.status, 2) << tool;
+    EXPECT_NE(none.err.find("usage:"), std::string::npos) << none.err;
+  }
+}
+
+TEST_F(ToolRun, IndexedPngRoundTripsThroughAPicture) {
+  pngio::Image image;
+  image.width = 37;
+  image.height = 23;
+  image.indexed = true;
+  std::mt19937 rng(2);
+  for (int i = 0; i < 16; ++i) {
+    image.palette.push_back({static_cast<uint8_t>(rng()), static_cast<uint8_t>(rng()), static_cast<uint8_t>(rng())});
+  }
+  for (uint32_t i = 0; i < image.width * image.height; ++i) image.pixels.push_back(static_cast<uint8_t>(rng() % 16));
+  const std::string png = (dir_ / "in.png").string(), gp8 = (dir_ / "pic.gp8").string(),
+                    back = (dir_ / "back.png").string();
+  std::string error;
+  ASSERT_TRUE(pngio::WriteIndexed(png, image, &error)) << error;
+
+  Result from = Run("gp8tool", {"frompng", png, gp8, "--x", "3", "--y", "-2"});
+  ASSERT_EQ(from.status, 0) << from.err;
+  Result info = Run("gp8tool", {"info", gp8});
+  ASSERT_EQ(info.status, 0) << info.err;
+  EXPECT_NE(info.out.find("position   3, -2"), std::string::npos) << info.out;
+  EXPECT_NE(info.out.find("size       37 x 23 (rows of 40 bytes)"), std::string::npos) << info.out;
+  EXPECT_NE(info.out.find("16 of the palette's 256 used"), std::string::npos) << info.out;
+
+  Result to = Run("gp8tool", {"topng", gp8, back});
+  ASSERT_EQ(to.status, 0) << to.err;
+  pngio::Image result;
+  ASSERT_TRUE(pngio::Read(back, result, &error)) << error;
+  EXPECT_TRUE(result.indexed);
+  EXPECT_EQ(result.width, image.width);
+  EXPECT_EQ(result.height, image.height);
+  EXPECT_EQ(result.pixels, image.pixels);
+  ASSERT_EQ(result.palette.size(), 256u);
+  EXPECT_TRUE(std::equal(image.palette.begin(), image.palette.end(), result.palette.begin()));
+}
+
+TEST_F(ToolRun, PictureToolRefusesBadInputClearly) {
+  const std::string rgb = (dir_ / "rgb.png").string();
+  const uint32_t pixels[4] = {0xFF0000, 0x00FF00, 0x0000FF, 0xFFFFFF};
+  std::string error;
+  ASSERT_TRUE(pngio::WriteRgb(rgb, 2, 2, pixels, &error)) << error;
+  Result from = Run("gp8tool", {"frompng", rgb, (dir_ / "x.gp8").string()});
+  EXPECT_EQ(from.status, 1);
+  EXPECT_NE(from.err.find("not an indexed"), std::string::npos) << from.err;
+
+  // A picture whose pixel data is cut short.
+  pngio::Image image{8, 8, true, {{1, 2, 3}}, std::vector<uint8_t>(64, 0)};
+  for (size_t i = 0; i < 64; ++i) image.pixels[i] = static_cast<uint8_t>(i % 2);
+  image.palette.push_back({4, 5, 6});
+  const std::string png = (dir_ / "in.png").string(), gp8 = (dir_ / "pic.gp8").string();
+  ASSERT_TRUE(pngio::WriteIndexed(png, image, &error)) << error;
+  ASSERT_EQ(Run("gp8tool", {"frompng", png, gp8}).status, 0);
+  std::string bytes = Slurp(gp8);
+  Write(gp8, bytes.substr(0, bytes.size() - 2));
+  for (const char* command : {"topng", "info"}) {
+    Result r = command == std::string("info") ? Run("gp8tool", {command, gp8})
+                                              : Run("gp8tool", {command, gp8, (dir_ / "o.png").string()});
+    EXPECT_EQ(r.status, 1) << command;
+    EXPECT_NE(r.err.find("damaged picture: pixel data ends after"), std::string::npos) << r.err;
+  }
+  Write(gp8, "short");
+  Result tiny = Run("gp8tool", {"info", gp8});
+  EXPECT_EQ(tiny.status, 1);
+  EXPECT_NE(tiny.err.find("shorter than its header"), std::string::npos) << tiny.err;
+
+  EXPECT_EQ(Run("gp8tool", {"frompng", png, gp8, "--x", "40000"}).status, 2);
+}
+
+}  // namespace

@@ -1,0 +1,53 @@
+#pragma once
+// What the command-line tools share: exit codes, help and error lines.
+#include <algorithm>
+#include <iostream>
+#include <string>
+#include <vector>
+
+namespace toolcli {
+
+inline constexpr int kOk = 0;
+inline constexpr int kFailed = 1;
+inline constexpr int kUsage = 2;
+
+struct Cli {
+  const char* name;   // "arctool"
+  const char* usage;  // the --help text, before the common lines on help and exit status
+
+  void PrintUsage(std::ostream& out) const {
+    out << usage << "\n  " << name << " --help, " << name << " COMMAND --help: this text\n"
+        << "exit status: 0 done, 1 failed, 2 wrong usage\n";
+  }
+
+  // Wrong usage: the problem, then the help text, on stderr.
+  int Usage(const std::string& problem) const {
+    std::cerr << name << ": " << problem << "\n\n";
+    PrintUsage(std::cerr);
+    return kUsage;
+  }
+  int Fail(const std::string& problem) const {
+    std::cerr << name << ": " << problem << "\n";
+    return kFailed;
+  }
+  // Splits the command line into the command and its arguments. False, with
+  // the exit status, when it is answered already: help asked for anywhere
+  // (printed), or no command given.
+  bool Start(int argc, char** argv, std::string* command, std::vector<std::string>* args, int* status) const {
+    args->assign(argv + 1, argv + argc);
+    if (std::any_of(args->begin(), args->end(), [](const std::string& a) { return a == "--help" || a == "-h"; })) {
+      PrintUsage(std::cout);
+      *status = kOk;
+      return false;
+    }
+    if (args->empty()) {
+      *status = Usage("no command given");
+      return false;
+    }
+    *command = args->front();
+    args->erase(args->begin());
+    return true;
+  }
+};
+
+}  // namespace toolcli
