@@ -98,8 +98,9 @@ WinError File::Write(std::span<const uint8_t> in) {
 }
 
 WinError File::Seek(int64_t offset, From from, uint64_t* position) {
-  int64_t base = from == From::Begin ? 0 : from == From::Current ? static_cast<int64_t>(Position())
-                                                                  : static_cast<int64_t>(Size());
+  int64_t base = from == From::Begin     ? 0
+                 : from == From::Current ? static_cast<int64_t>(Position())
+                                         : static_cast<int64_t>(Size());
   if ((offset < 0 && base + offset < 0) || (offset > 0 && base > INT64_MAX - offset)) return kErrorNegativeSeek;
   off_t r = lseek(fd_, static_cast<off_t>(base + offset), SEEK_SET);
   if (r < 0) return WinErrorFromErrno(errno);

@@ -58,8 +58,8 @@ class File {
 
 // One entry of a folder listing.
 struct DirEntry {
-  std::string name;        // code page 932
-  std::string shortName;   // the 8.3 name when `name` is not one itself, else empty
+  std::string name;       // code page 932
+  std::string shortName;  // the 8.3 name when `name` is not one itself, else empty
   uint64_t size = 0;
   bool directory = false;
   bool readOnly = false;

@@ -12,7 +12,7 @@ class Folders {
  public:
   explicit Folders(Settings& settings) : settings_(settings) {}
 
-  std::string WindowsDirectory() const;   // "C:\WINDOWS"
+  std::string WindowsDirectory() const;  // "C:\WINDOWS"
   // "C:\WINDOWS\SYSTEM" on Windows 95/98 (and Other), "C:\WINDOWS\SYSTEM32" on Windows NT.
   std::string SystemDirectory() const;
   std::string CdRoot() const;             // "Q:\"

@@ -13,7 +13,9 @@ namespace platform::machine::host {
 
 // Temporary files of an atomic write start with this prefix; listings hide them.
 inline constexpr std::string_view kTemporaryPrefix = ".oxa-tmp-";
-inline bool IsTemporaryName(std::string_view name) { return name.substr(0, kTemporaryPrefix.size()) == kTemporaryPrefix; }
+inline bool IsTemporaryName(std::string_view name) {
+  return name.substr(0, kTemporaryPrefix.size()) == kTemporaryPrefix;
+}
 
 struct Identity {
   bool exists = false;

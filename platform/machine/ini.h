@@ -34,8 +34,7 @@ class IniFiles {
   // Sets a key, creating the file, section and key as needed. 87 when a name
   // or value cannot be stored (see IniDocument::Set); 5 for a read-only file;
   // 3 when the folder is missing.
-  WinError WriteString(std::string_view file, std::string_view section, std::string_view key,
-                       std::string_view value);
+  WinError WriteString(std::string_view file, std::string_view section, std::string_view key, std::string_view value);
   // Removing what is not there succeeds and leaves the file unchanged.
   WinError DeleteKey(std::string_view file, std::string_view section, std::string_view key);
   WinError DeleteSection(std::string_view file, std::string_view section);

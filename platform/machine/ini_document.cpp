@@ -160,8 +160,7 @@ bool IniDocument::Set(std::string_view section, std::string_view key, std::strin
     insertAfter = i;
   }
   if (lines_[insertAfter].end.empty()) lines_[insertAfter].end = eol;
-  lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(insertAfter + 1),
-                {EntryLine(key, value), eol});
+  lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(insertAfter + 1), {EntryLine(key, value), eol});
   return true;
 }
 
@@ -204,7 +203,8 @@ bool IniDocument::ReplaceSection(std::string_view section, const std::vector<std
     return true;
   }
   size_t end = SectionEnd(header);
-  lines_.erase(lines_.begin() + static_cast<std::ptrdiff_t>(header + 1), lines_.begin() + static_cast<std::ptrdiff_t>(end));
+  lines_.erase(lines_.begin() + static_cast<std::ptrdiff_t>(header + 1),
+               lines_.begin() + static_cast<std::ptrdiff_t>(end));
   if (lines_[header].end.empty()) lines_[header].end = eol;
   lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(header + 1), body.begin(), body.end());
   return true;

@@ -17,9 +17,7 @@ namespace {
 
 bool IsSeparator(char c) { return c == '\\' || c == '/'; }
 bool IsAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-bool IsForbidden(char c) {
-  return c == '<' || c == '>' || c == ':' || c == '"' || c == '|' || c == '?' || c == '*';
-}
+bool IsForbidden(char c) { return c == '<' || c == '>' || c == ':' || c == '"' || c == '|' || c == '?' || c == '*'; }
 
 // A name that no Windows file can have: an empty one, a forbidden character,
 // or a separator (host names only).
@@ -68,8 +66,7 @@ std::string RealPath(const std::string& path) {
 
 // Finds `name` in the host folder `folder`: the exact host name first, then a
 // name equal without regard to case, then an 8.3 name.
-bool FindInFolder(const std::string& folder, const std::string& name, std::string& hostName,
-                  std::string& storedName) {
+bool FindInFolder(const std::string& folder, const std::string& name, std::string& hostName, std::string& storedName) {
   if (auto utf8 = sjis::ToUtf8(name)) {
     struct stat st {};
     if (lstat((folder + "/" + *utf8).c_str(), &st) == 0) {
@@ -209,8 +206,8 @@ std::vector<FolderEntry> Paths::ReadFolder(const std::string& hostFolder) {
     if (IsShortName(e.name)) continue;
     size_t dot = sjis::FindLastChar(e.name, '.');
     std::string base = CleanForShortName(std::string_view(e.name).substr(0, dot));
-    std::string ext = dot == std::string::npos ? std::string()
-                                               : CleanForShortName(std::string_view(e.name).substr(dot + 1));
+    std::string ext =
+        dot == std::string::npos ? std::string() : CleanForShortName(std::string_view(e.name).substr(dot + 1));
     ext = std::string(sjis::TruncateBytes(ext, 3));
     if (base.empty()) base.assign(1, '_');
     for (unsigned n = 1;; ++n) {

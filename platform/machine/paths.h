@@ -23,7 +23,7 @@ struct WindowsPath {
   char drive = 'C';                // 'A'..'Z'
   std::vector<std::string> parts;  // code page 932 names; never "." or ".."
 
-  std::string ToString() const;    // "C:\A\B"; "C:\" for a drive's root
+  std::string ToString() const;  // "C:\A\B"; "C:\" for a drive's root
   bool operator==(const WindowsPath&) const = default;
 };
 
@@ -36,11 +36,11 @@ WinError ParseWindowsPath(std::string_view path, const WindowsPath& current, Win
 
 // Where a Windows path lies on the host.
 struct HostPath {
-  WindowsPath path;         // as resolved, with the stored case of every name found
-  std::string host;         // host path (UTF-8)
-  bool exists = false;      // the last name exists (for a drive's root: the drive exists)
-  bool directory = false;   // ... and is a folder
-  bool onCd = false;        // lies on the CD drive (read-only media)
+  WindowsPath path;        // as resolved, with the stored case of every name found
+  std::string host;        // host path (UTF-8)
+  bool exists = false;     // the last name exists (for a drive's root: the drive exists)
+  bool directory = false;  // ... and is a folder
+  bool onCd = false;       // lies on the CD drive (read-only media)
 };
 
 // One entry of a host folder as the machine sees it.

@@ -9,8 +9,8 @@ namespace platform {
 
 machine::Machine& Platform::machine() {
   if (!machine_) {
-    machine_ = std::make_shared<machine::Machine>(options_.root.empty() ? posix::DefaultRootDirectory()
-                                                                         : options_.root);
+    machine_ =
+        std::make_shared<machine::Machine>(options_.root.empty() ? posix::DefaultRootDirectory() : options_.root);
   }
   return *machine_;
 }

@@ -46,8 +46,7 @@ class Registry {
   // Copies the string into `buffer` and always terminates it; when it does
   // not fit, the part that fits (not cutting a two-byte character) and 234.
   // `length` receives the full length without the terminator.
-  WinError GetString(std::string_view key, std::string_view name, std::span<char> buffer,
-                     size_t* length = nullptr);
+  WinError GetString(std::string_view key, std::string_view name, std::span<char> buffer, size_t* length = nullptr);
   WinError GetNumber(std::string_view key, std::string_view name, uint32_t& out);
   WinError GetValue(std::string_view key, std::string_view name, RegistryValue& out);
 

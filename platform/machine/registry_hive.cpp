@@ -255,7 +255,8 @@ class Parser {
     if (!rest.empty() && rest.front() == '"') {
       std::string utf8;
       size_t p = 0;
-      if (!ReadQuoted(rest, p, utf8) || !Trim(rest.substr(p)).empty()) return Problem(i, "string without closing quote");
+      if (!ReadQuoted(rest, p, utf8) || !Trim(rest.substr(p)).empty())
+        return Problem(i, "string without closing quote");
       std::optional<std::string> data = sjis::FromUtf8(utf8);
       if (!data || data->size() > kMaxValueBytes) return Problem(i, "string without a code page 932 form");
       value = {kRegString, std::move(*data)};

@@ -49,7 +49,7 @@ class RegistryHive {
     std::string name;
     std::map<std::string, std::unique_ptr<Key>> subkeys;  // by upper-cased name
     std::vector<std::pair<std::string, RegistryValue>> values;
-    std::map<std::string, size_t> valueIndex;             // upper-cased name -> index in values
+    std::map<std::string, size_t> valueIndex;  // upper-cased name -> index in values
 
     Key* Subkey(std::string_view name) const;
     const RegistryValue* Value(std::string_view name) const;

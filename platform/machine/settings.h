@@ -10,8 +10,8 @@
 #include <string_view>
 
 #include "platform/machine/errors.h"
-#include "platform/machine/ini_document.h"
 #include "platform/machine/host_io.h"
+#include "platform/machine/ini_document.h"
 
 namespace platform::machine {
 
@@ -37,13 +37,13 @@ class Settings {
   // `root` is the machine's host folder.
   explicit Settings(std::string root);
 
-  bool ScreenSaverActive();                      // default true
+  bool ScreenSaverActive();  // default true
   WinError SetScreenSaverActive(bool active);
 
-  std::string DesktopWallpaper();                // code page 932 path; empty: none
+  std::string DesktopWallpaper();  // code page 932 path; empty: none
   WinError SetDesktopWallpaper(std::string_view path);
 
-  PlatformKind Kind();                           // default Windows95
+  PlatformKind Kind();  // default Windows95
   WinError SetKind(PlatformKind kind);
 
   // An emulated free space for a drive ('A'..'Z'); null: the host's own.

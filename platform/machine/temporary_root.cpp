@@ -16,7 +16,9 @@ TemporaryRoot::TemporaryRoot() {
   std::vector<char> buffer(pattern.begin(), pattern.end());
   buffer.push_back('\0');
   if (mkdtemp(buffer.data())) path_ = buffer.data();
-  machine_ = std::make_unique<Machine>(path_.empty() ? std::string("/nonexistent/oxa-root") : path_);
+  // Without a folder the machine stays unusable (every part fails with errors).
+  machine_ =
+      path_.empty() ? std::make_unique<Machine>("/nonexistent/oxa-root", false) : std::make_unique<Machine>(path_);
 }
 
 TemporaryRoot::~TemporaryRoot() {

@@ -49,8 +49,8 @@ TEST_F(FilesTest, FailuresGiveWindowsErrorCodes) {
       {"open in a missing folder", [&] { return files().Open("C:\\nowhere\\x", pm::OpenMode::Read, f); },
        pm::kErrorPathNotFound},
       {"open a folder", [&] { return files().Open("C:\\WINDOWS", pm::OpenMode::Read, f); }, pm::kErrorAccessDenied},
-      {"create a new file over one", [&] { return files().Open("C:\\WINDOWS\\present.txt", pm::OpenMode::CreateNew, f); },
-       pm::kErrorFileExists},
+      {"create a new file over one",
+       [&] { return files().Open("C:\\WINDOWS\\present.txt", pm::OpenMode::CreateNew, f); }, pm::kErrorFileExists},
       {"write a read-only file", [&] { return files().Open("C:\\WINDOWS\\locked.txt", pm::OpenMode::Create, f); },
        pm::kErrorAccessDenied},
       {"write on the CD", [&] { return files().Open("Q:\\new.txt", pm::OpenMode::Create, f); }, pm::kErrorAccessDenied},
@@ -166,12 +166,20 @@ TEST(MatchPattern, FollowsTheWildcardRules) {
     bool match;
   };
   const Case cases[] = {
-      {"BOWLING.SCR", "*.*", true},    {"README", "*.*", true},       {".", "*.*", true},
-      {"bowling.scr", "*.SCR", true},  {"BOWLING.SCR", "*.ARC", false}, {"QV03_800.bmp", "QV??_*.BMP", true},
-      {"QV3_800.bmp", "QV??_*.BMP", false}, {"README", "README.*", true}, {"a.b.c", "*.c", true},
-      {"abc", "a*b*c*", true},         {"abd", "a*c", false},
+      {"BOWLING.SCR", "*.*", true},
+      {"README", "*.*", true},
+      {".", "*.*", true},
+      {"bowling.scr", "*.SCR", true},
+      {"BOWLING.SCR", "*.ARC", false},
+      {"QV03_800.bmp", "QV??_*.BMP", true},
+      {"QV3_800.bmp", "QV??_*.BMP", false},
+      {"README", "README.*", true},
+      {"a.b.c", "*.c", true},
+      {"abc", "a*b*c*", true},
+      {"abd", "a*c", false},
   };
-  for (const Case& c : cases) EXPECT_EQ(pm::Files::MatchPattern(c.name, c.pattern), c.match) << c.name << " " << c.pattern;
+  for (const Case& c : cases)
+    EXPECT_EQ(pm::Files::MatchPattern(c.name, c.pattern), c.match) << c.name << " " << c.pattern;
 }
 
 TEST_F(FilesTest, FreeSpaceIsTheEmulatedOneWhenSet) {

@@ -25,24 +25,24 @@ TEST(IniDocument, LookupsFollowThePrivateProfileRules) {
   std::string kana = std::string("\x83\x5D", 2);  // a character whose second byte is ']'
   const LookupCase cases[] = {
       {"[FILE]\r\nbARCMES=1\r\n", "FILE", "bARCMES", "1"},
-      {"[file]\nbarcmes=1\n", "FILE", "BARCMES", "1"},                  // names without case
-      {"[ FILE ]\n  bARCMES =  1  \n", "FILE", "bARCMES", "1"},         // trimmed
+      {"[file]\nbarcmes=1\n", "FILE", "BARCMES", "1"},                        // names without case
+      {"[ FILE ]\n  bARCMES =  1  \n", "FILE", "bARCMES", "1"},               // trimmed
       {"[Config]\nTITLE=\"  ZETRUN  \"\n", "Config", "TITLE", "  ZETRUN  "},  // quotes go, spaces inside stay
       {"[Config]\nTITLE='x'\n", "Config", "TITLE", "x"},
-      {"[Config]\nTITLE=\"x'\n", "Config", "TITLE", "\"x'"},            // unmatched quotes stay
+      {"[Config]\nTITLE=\"x'\n", "Config", "TITLE", "\"x'"},  // unmatched quotes stay
       {"[Config]\nTITLE=\n", "Config", "TITLE", ""},
-      {"[Config]\nTITLE\n", "Config", "TITLE", ""},                      // a key without '='
+      {"[Config]\nTITLE\n", "Config", "TITLE", ""},  // a key without '='
       {"[Config]\nX=1\n", "Config", "TITLE", std::nullopt},
       {"[Config]\nX=1\n", "Other", "X", std::nullopt},
-      {"[A]\nk=1\n[A]\nk=2\n", "A", "k", "1"},                          // the first section wins
-      {"[A]\nk=1\nK=2\n", "A", "k", "1"},                               // the first key wins
-      {"k=0\n[A]\nk=1\n", "", "k", std::nullopt},                       // before any section: never found
-      {"[A]\n;k=1\nk=2\n", "A", "k", "2"},                              // comments
-      {"[A]\rk=1\rj=2", "A", "j", "2"},                                 // lone CR line ends
+      {"[A]\nk=1\n[A]\nk=2\n", "A", "k", "1"},     // the first section wins
+      {"[A]\nk=1\nK=2\n", "A", "k", "1"},          // the first key wins
+      {"k=0\n[A]\nk=1\n", "", "k", std::nullopt},  // before any section: never found
+      {"[A]\n;k=1\nk=2\n", "A", "k", "2"},         // comments
+      {"[A]\rk=1\rj=2", "A", "j", "2"},            // lone CR line ends
       {"[A]\nk=a=b\n", "A", "k", "a=b"},
-      {"[A]\nk=ab" + std::string(1, '\0') + "cd\n", "A", "k", "ab"},   // a zero byte ends the value
-      {"[A\nk=1\n", "A", "k", "1"},                                     // header without ']'
-      {"[" + kana + "X]\nk=1\n", "\x83\x5DX", "k", "1"},                // ']' as a second byte
+      {"[A]\nk=ab" + std::string(1, '\0') + "cd\n", "A", "k", "ab"},  // a zero byte ends the value
+      {"[A\nk=1\n", "A", "k", "1"},                                   // header without ']'
+      {"[" + kana + "X]\nk=1\n", "\x83\x5DX", "k", "1"},              // ']' as a second byte
   };
   for (const LookupCase& c : cases) {
     EXPECT_EQ(pm::IniDocument::Parse(c.text).Get(c.section, c.key), c.expected) << c.text;
@@ -140,8 +140,8 @@ TEST(IniFiles, NumbersAreReadLikeTheSystemReadsThem) {
     const char* text;
     int32_t value;
   };
-  const Case cases[] = {{"1", 1}, {"2", 2}, {"abc", 0}, {"", 0}, {"-5", -5}, {"0x10", 16}, {"12abc", 12},
-                        {"4294967295", -1}, {"0x", 0}};
+  const Case cases[] = {{"1", 1},     {"2", 2},      {"abc", 0},         {"", 0},  {"-5", -5},
+                        {"0x10", 16}, {"12abc", 12}, {"4294967295", -1}, {"0x", 0}};
   for (const Case& c : cases) EXPECT_EQ(pm::IniFiles::ParseInt(c.text), c.value) << c.text;
 }
 

@@ -82,7 +82,9 @@ TEST_F(OxarootTest, ShowsTheSettingsAndTheTree) {
   r = Oxaroot(root.path(), "tree 'C:\\WINDOWS'");
   ASSERT_EQ(r.code, 0);
   EXPECT_NE(r.out.find("C:\\WINDOWS\n  Start Menu\\\n    Programs\\\n      StartUp\\\n  SYSTEM\\\n"
-                       "    BOWLING.SCR  5 bytes  read-only\n"), std::string::npos) << r.out;
+                       "    BOWLING.SCR  5 bytes  read-only\n"),
+            std::string::npos)
+      << r.out;
   EXPECT_NE(r.out.find("  ルナテラ伝言板.ini  46 bytes  (ルナテ~1.INI)\n"), std::string::npos) << r.out;
 }
 

@@ -29,11 +29,11 @@ TEST(ParseWindowsPath, NormalizesAgainstTheCurrentDirectory) {
       {"saver\\X.SCR", "C:\\WINDOWS\\saver\\X.SCR"},
       {".\\X", "C:\\WINDOWS\\X"},
       {"..\\X", "C:\\X"},
-      {"Q:X", "Q:\\X"},                 // another drive: from its root
-      {"C:X", "C:\\WINDOWS\\X"},        // the current drive: from the current directory
+      {"Q:X", "Q:\\X"},           // another drive: from its root
+      {"C:X", "C:\\WINDOWS\\X"},  // the current drive: from the current directory
       {"C:\\a\\\\b\\", "C:\\a\\b"},
-      {"C:\\a\\b.. ", "C:\\a\\b"},      // trailing dots and spaces go
-      {"C:\\a\\\x94.", "C:\\a\\\x94."},  // ... but not a '.' that is the second byte of a character
+      {"C:\\a\\b.. ", "C:\\a\\b"},         // trailing dots and spaces go
+      {"C:\\a\\\x94.", "C:\\a\\\x94."},    // ... but not a '.' that is the second byte of a character
       {"/etc/passwd", "C:\\etc\\passwd"},  // a host path is a path on the current drive
       {"C:\\", "C:\\"},
       {"", "", pm::kErrorPathNotFound},
@@ -63,8 +63,8 @@ TEST(ParseWindowsPath, NormalizesAgainstTheCurrentDirectory) {
 }
 
 TEST(ParseWindowsPath, SecondBytesOfTwoByteCharactersAreNotSeparators) {
-  std::string so = Sjis("ソ");   // second byte 0x5C, the byte of '\'
-  std::string po = Sjis("ポ");   // second byte 0x7C, the byte of '|'
+  std::string so = Sjis("ソ");  // second byte 0x5C, the byte of '\'
+  std::string po = Sjis("ポ");  // second byte 0x7C, the byte of '|'
   ASSERT_EQ(so[1], '\\');
   ASSERT_EQ(po[1], '|');
   pm::WindowsPath out;
@@ -113,7 +113,9 @@ TEST_F(PathsTest, ShiftJisNamesBecomeUtf8HostNames) {
   // A name with no code page 932 form on the host is not seen; one that
   // would hold a separator ("¥" becomes 0x5C) is not seen either.
   ASSERT_TRUE(root.Put("C:\\seen.txt", ""));
-  for (const char* hostName : {"\xF0\x9F\x98\x80.txt", "a\xC2\xA5" "b"}) {
+  for (const char* hostName : {"\xF0\x9F\x98\x80.txt",
+                               "a\xC2\xA5"
+                               "b"}) {
     std::FILE* f = std::fopen(Host(std::string("C/") + hostName).c_str(), "w");
     ASSERT_NE(f, nullptr);
     std::fclose(f);
@@ -178,9 +180,9 @@ TEST(ShortNames, AreValidOnlyInEightDotThreeForm) {
     std::string name;
     bool valid;
   };
-  const Case cases[] = {{"BALLING.ARC", true}, {"flowers.scr", true}, {"README", true},     {"A.B.C", false},
-                        {"TOOLONGNAME.X", false}, {"X.LONG", false},  {"has space", false}, {".x", false},
-                        {Sjis("壁紙.BMP"), true},  {"a+b.txt", false}};
+  const Case cases[] = {{"BALLING.ARC", true},    {"flowers.scr", true}, {"README", true},     {"A.B.C", false},
+                        {"TOOLONGNAME.X", false}, {"X.LONG", false},     {"has space", false}, {".x", false},
+                        {Sjis("壁紙.BMP"), true}, {"a+b.txt", false}};
   for (const Case& c : cases) EXPECT_EQ(pm::IsShortName(c.name), c.valid) << c.name;
 }
 

@@ -37,8 +37,7 @@ TEST_F(RegistryTest, ValuesSurviveIntoAnotherProcess) {
   ASSERT_EQ(reg().SetNumber(kSaverRecord, "MaxFile", 1), pm::kErrorSuccess);
   ASSERT_EQ(reg().CreateKey("AppEvents\\Schemes\\Apps\\.Default\\SystemStart\\.Current"), pm::kErrorSuccess);
   const std::string voice = "C:\\WINDOWS\\media\\" + Sjis("ネザ") + "_startup.wav";
-  ASSERT_EQ(reg().SetString("AppEvents\\Schemes\\Apps\\.Default\\SystemStart\\.Current", "", voice),
-            pm::kErrorSuccess);
+  ASSERT_EQ(reg().SetString("AppEvents\\Schemes\\Apps\\.Default\\SystemStart\\.Current", "", voice), pm::kErrorSuccess);
 
   pm::Registry other(root.machine().root());  // what a second program sees
   std::string s;

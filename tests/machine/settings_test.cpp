@@ -24,9 +24,9 @@ TEST(Settings, DefaultsOfAFreshMachine) {
   EXPECT_EQ(m.folders().WindowsDirectory(), "C:\\WINDOWS");
   EXPECT_EQ(m.folders().SystemDirectory(), "C:\\WINDOWS\\SYSTEM");
   EXPECT_EQ(m.folders().CdRoot(), "Q:\\");
-  for (const std::string& folder : {m.folders().WindowsDirectory(), m.folders().SystemDirectory(),
-                                    m.folders().CdRoot(), m.folders().StartMenuPrograms(),
-                                    m.folders().StartupFolder(), m.folders().ProgramFiles()}) {
+  for (const std::string& folder :
+       {m.folders().WindowsDirectory(), m.folders().SystemDirectory(), m.folders().CdRoot(),
+        m.folders().StartMenuPrograms(), m.folders().StartupFolder(), m.folders().ProgramFiles()}) {
     EXPECT_TRUE(m.files().Exists(folder)) << folder;
   }
 }

@@ -26,15 +26,16 @@ TEST(Sjis, CollectionTextsConvertBothWays) {
     std::string cp932;
   };
   const Case cases[] = {
-      {"ルナテラ伝言板.ini", Bytes({0x83, 0x8b, 0x83, 0x69, 0x83, 0x65, 0x83, 0x89, 0x93, 0x60, 0x8c, 0xbe, 0x94, 0xc2,
-                                   '.', 'i', 'n', 'i'})},
+      {"ルナテラ伝言板.ini",
+       Bytes({0x83, 0x8b, 0x83, 0x69, 0x83, 0x65, 0x83, 0x89, 0x93, 0x60, 0x8c, 0xbe, 0x94, 0xc2, '.', 'i', 'n', 'i'})},
       {"ＭＳ ゴシック", Bytes({0x82, 0x6c, 0x82, 0x72, ' ', 0x83, 0x53, 0x83, 0x56, 0x83, 0x62, 0x83, 0x4e})},
       {"ｷｬﾝｾﾙ", Bytes({0xb7, 0xac, 0xdd, 0xbe, 0xd9})},
       {"ファイルオープンエラー %x", Bytes({0x83, 0x74, 0x83, 0x40, 0x83, 0x43, 0x83, 0x8b, 0x83, 0x49, 0x81, 0x5b, 0x83,
-                                         0x76, 0x83, 0x93, 0x83, 0x47, 0x83, 0x89, 0x81, 0x5b, ' ', '%', 'x'})},
+                                           0x76, 0x83, 0x93, 0x83, 0x47, 0x83, 0x89, 0x81, 0x5b, ' ',  '%',  'x'})},
       {"ソフト\\壁紙", Bytes({0x83, 0x5c, 0x83, 0x74, 0x83, 0x67, 0x5c, 0x95, 0xc7, 0x8e, 0x86})},
-      {"ただいま、出かけています！", Bytes({0x82, 0xbd, 0x82, 0xbe, 0x82, 0xa2, 0x82, 0xdc, 0x81, 0x41, 0x8f, 0x6f, 0x82,
-                                           0xa9, 0x82, 0xaf, 0x82, 0xc4, 0x82, 0xa2, 0x82, 0xdc, 0x82, 0xb7, 0x81, 0x49})},
+      {"ただいま、出かけています！",
+       Bytes({0x82, 0xbd, 0x82, 0xbe, 0x82, 0xa2, 0x82, 0xdc, 0x81, 0x41, 0x8f, 0x6f, 0x82,
+              0xa9, 0x82, 0xaf, 0x82, 0xc4, 0x82, 0xa2, 0x82, 0xdc, 0x82, 0xb7, 0x81, 0x49})},
       {"Software\\oxa\\qvs", "Software\\oxa\\qvs"},
   };
   for (const Case& c : cases) {
@@ -44,13 +45,17 @@ TEST(Sjis, CollectionTextsConvertBothWays) {
 }
 
 TEST(Sjis, InvalidInputHasNoConversion) {
-  EXPECT_FALSE(sjis::ToUtf8(Bytes({0x83})));        // lead byte at the end
-  EXPECT_FALSE(sjis::ToUtf8(Bytes({0x80, 'a'})));   // not a character
-  EXPECT_FALSE(sjis::ToUtf8(Bytes({0x83, 0x20})));  // trail byte out of range
-  EXPECT_FALSE(sjis::FromUtf8("\xff\xfe"));         // not UTF-8
-  EXPECT_FALSE(sjis::FromUtf8("\xF0\x9F\x98\x80")); // no code page 932 form
-  EXPECT_EQ(sjis::ToUtf8Lossy(Bytes({'a', 0x80, 'b', 0x83})), "a\xEF\xBF\xBD" "b\xEF\xBF\xBD");
-  EXPECT_EQ(sjis::FromUtf8Lossy("a\xF0\x9F\x98\x80" "b"), "a?b");
+  EXPECT_FALSE(sjis::ToUtf8(Bytes({0x83})));         // lead byte at the end
+  EXPECT_FALSE(sjis::ToUtf8(Bytes({0x80, 'a'})));    // not a character
+  EXPECT_FALSE(sjis::ToUtf8(Bytes({0x83, 0x20})));   // trail byte out of range
+  EXPECT_FALSE(sjis::FromUtf8("\xff\xfe"));          // not UTF-8
+  EXPECT_FALSE(sjis::FromUtf8("\xF0\x9F\x98\x80"));  // no code page 932 form
+  EXPECT_EQ(sjis::ToUtf8Lossy(Bytes({'a', 0x80, 'b', 0x83})),
+            "a\xEF\xBF\xBD"
+            "b\xEF\xBF\xBD");
+  EXPECT_EQ(sjis::FromUtf8Lossy("a\xF0\x9F\x98\x80"
+                                "b"),
+            "a?b");
 }
 
 TEST(Sjis, UpperCasingLeavesTwoByteCharactersAlone) {
@@ -86,7 +91,7 @@ TEST(Sjis, CountingAndCuttingKeepCharactersWhole) {
   EXPECT_EQ(sjis::CharCount(text), 8u);
   EXPECT_EQ(sjis::TruncateChars(text, 5), *sjis::FromUtf8("ABｷｬ伝"));
   EXPECT_EQ(sjis::TruncateBytes(text, 5), *sjis::FromUtf8("ABｷｬ"));  // does not cut "伝" in half
-  EXPECT_EQ(sjis::CharCount(Bytes({'a', 0x83})), 2u);                  // a lone lead byte counts as one
+  EXPECT_EQ(sjis::CharCount(Bytes({'a', 0x83})), 2u);                // a lone lead byte counts as one
 }
 
 }  // namespace
