@@ -158,6 +158,26 @@ TEST_F(CanvasFixture, RefusesPicturesThatAreDamagedOrDoNotFit) {
   EXPECT_EQ(palette_[0], 0x77);  // the palette is handed out only with a whole picture
 }
 
+TEST_F(CanvasFixture, RowsLongerThanTheRingDecodeAtAnOffset) {
+  // Rows of more than 4096 bytes each, placed inside a wider canvas.
+  std::mt19937 rng(9);
+  gp8pack::Picture picture;
+  picture.header = {0, 0, 4999, 5};
+  picture.pixels.resize(4999 * 5);
+  for (uint8_t& p : picture.pixels) p = static_cast<uint8_t>(rng() % 7 == 0 ? rng() : 3);
+  MakeCanvas(5012, 9);
+  ASSERT_TRUE(Decode(gp8pack::Encode(picture), 8, 3)) << error_;
+  for (uint32_t y = 0; y < 9; ++y) {
+    for (uint32_t x = 0; x < 5012; ++x) {
+      uint8_t expected = 0xEE;
+      if (y >= 3 && y < 8 && x >= 8 && x < 8 + 5000) {
+        expected = x < 8 + 4999 ? picture.pixels[(y - 3) * 4999 + (x - 8)] : 0;  // then one pad byte
+      }
+      ASSERT_EQ(At(x, y), expected) << x << "," << y;
+    }
+  }
+}
+
 TEST(Gp8Pack, PicturesRoundTripThroughTheEncoder) {
   std::mt19937 rng(3);
   for (uint16_t width : {1, 4, 5, 37, 640}) {

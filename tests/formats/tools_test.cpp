@@ -5,8 +5,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <random>
+
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include "platform/png/png_io.h"
 #include "tools/arctool/arc_pack.h"
