@@ -1,0 +1,153 @@
+#include "saverhost/display.h"
+
+#include <cstring>
+
+#include "saverhost/gp8.h"
+
+namespace saverhost {
+
+int Display::Init() {
+  scratch_.assign(kScratchRow, 0);
+  for (auto& e : palette_.current) e = {0, 0, 0, kPcReserved};
+  palette_.target = palette_.current;
+  initialised_ = true;
+  return 1;
+}
+
+void Display::SetWindow(platform::Platform* platform, platform::WindowId window) {
+  platform_ = platform;
+  window_ = window;
+}
+
+platform::ColorTable Display::ColorTable() const {
+  platform::ColorTable t{};
+  for (int i = 0; i < 256; ++i) t[i] = {palette_.current[i].blue, palette_.current[i].green, palette_.current[i].red, 0};
+  return t;
+}
+
+void Display::PaintCanvas(const platform::PaintSession& session, const Canvas& canvas) {
+  if (!platform_ || !canvas.bits) return;
+  platform::IndexedView view{canvas.bits, canvas.stride, canvas.height, canvas.stride, true};
+  platform_->display().DrawIndexed(session, view, ColorTable(), {0, 0});
+}
+
+void Display::InvalidateWhole(bool update) {
+  if (!platform_ || !window_) return;
+  platform_->windows().Invalidate(window_);
+  if (update) platform_->windows().Update(window_);
+}
+
+void Display::SetPalette(const uint8_t* table) {
+  for (int i = 0; i < 256; ++i) palette_.current[i] = {table[i * 4 + 2], table[i * 4 + 1], table[i * 4], kPcReserved};
+  InvalidateWhole(true);
+}
+
+void Display::SetTargetPalette(const uint8_t* table) {
+  for (int i = 0; i < 256; ++i) palette_.target[i] = {table[i * 4], table[i * 4 + 1], table[i * 4 + 2], kPcReserved};
+}
+
+void Display::StartFade(int first, int count, int divisor) {
+  if (divisor <= 0) divisor = 16;
+  auto inc = [divisor](uint8_t cur, uint8_t tgt) -> uint8_t {
+    if (cur == tgt) return 0;
+    return static_cast<uint8_t>((cur > tgt ? cur - tgt : tgt - cur) / divisor + 1);
+  };
+  for (int i = 0; i < 256; ++i) {
+    const auto& c = palette_.current[i];
+    const auto& t = palette_.target[i];
+    palette_.increments[i] = {inc(c.red, t.red), inc(c.green, t.green), inc(c.blue, t.blue), 0};
+  }
+  fadeFirst_ = std::clamp(first, 0, 256);
+  fadeCount_ = std::clamp(count, 0, 256 - fadeFirst_);
+  fadeActive_ = 1;
+}
+
+void Display::FadeStep() {
+  if (!fadeActive_) return;
+  bool changed = false;
+  auto step = [&changed](uint8_t& cur, uint8_t tgt, uint8_t inc) {
+    if (cur == tgt) return;
+    changed = true;
+    if (cur > tgt) {
+      cur = static_cast<uint8_t>(cur - tgt > inc ? cur - inc : tgt);
+    } else {
+      cur = static_cast<uint8_t>(tgt - cur > inc ? cur + inc : tgt);
+    }
+  };
+  for (int i = fadeFirst_; i < fadeFirst_ + fadeCount_; ++i) {
+    auto& c = palette_.current[i];
+    const auto& t = palette_.target[i];
+    const auto& inc = palette_.increments[i];
+    step(c.red, t.red, inc[0]);
+    step(c.green, t.green, inc[1]);
+    step(c.blue, t.blue, inc[2]);
+    c.flags = kPcReserved;
+  }
+  fadeActive_ = changed ? 1 : 0;
+  InvalidateWhole(false);
+}
+
+bool Display::DecodePicture(std::span<const uint8_t> picture, Canvas& canvas, uint8_t* paletteTable, int x, int y) {
+  return saverhost::DecodePicture(decoder_, picture, canvas, std::span<uint8_t, kGp8PaletteBytes>(paletteTable, kGp8PaletteBytes),
+                                  x, y);
+}
+
+bool RectInside(const Canvas& c, int x, int y, int width, int height) {
+  return c.bits && x >= 0 && y >= 0 && width >= 0 && height >= 0 && x + width <= c.stride && y + height <= c.height;
+}
+
+void Display::Blit(int mode, int sx, int sy, int width, int height, const Canvas* a, int dx, int dy, const Canvas* b,
+                   const Canvas* c) {
+  // Coordinates and sizes are 16-bit values.
+  sx &= 0xFFFF;
+  sy &= 0xFFFF;
+  dx &= 0xFFFF;
+  dy &= 0xFFFF;
+  width &= 0xFFFF;
+  height &= 0xFFFF;
+  if (width == 0 || height == 0) return;
+  switch (mode & 0xFF) {
+    case kBlitCopy:
+      if (!a || !b || !RectInside(*a, sx, sy, width, height) || !RectInside(*b, dx, dy, width, height)) return;
+      for (int r = 0; r < height; ++r) std::memmove(PixelAddress(*b, dx, dy + r), PixelAddress(*a, sx, sy + r), width);
+      return;
+    case kBlitKeyed:
+      if (!a || !b || !RectInside(*a, sx, sy, width, height) || !RectInside(*b, dx, dy, width, height)) return;
+      for (int r = 0; r < height; ++r) {
+        const uint8_t* s = PixelAddress(*a, sx, sy + r);
+        uint8_t* d = PixelAddress(*b, dx, dy + r);
+        for (int i = 0; i < width; ++i)
+          if (s[i]) d[i] = s[i];
+      }
+      return;
+    case kBlitCompose:
+      if (!a || !b || !c || width > static_cast<int>(scratch_.size()) || !RectInside(*a, sx, sy, width, height) ||
+          !RectInside(*b, dx, dy, width, height) || !RectInside(*c, dx, dy, width, height))
+        return;
+      for (int r = 0; r < height; ++r) {
+        const uint8_t* s = PixelAddress(*a, sx, sy + r);
+        uint8_t* row = scratch_.data();
+        std::memcpy(row, PixelAddress(*b, dx, dy + r), width);
+        for (int i = 0; i < width; ++i)
+          if (s[i]) row[i] = s[i];
+        std::memcpy(PixelAddress(*c, dx, dy + r), row, width);
+      }
+      return;
+    case kBlitMasked:
+      if (!a || !b || !c || !RectInside(*a, sx, sy, width, height) || !RectInside(*b, dx, dy, width, height) ||
+          !RectInside(*c, dx, dy, width, height))
+        return;
+      for (int r = 0; r < height; ++r) {
+        const uint8_t* m = PixelAddress(*a, sx, sy + r);
+        const uint8_t* s = PixelAddress(*b, dx, dy + r);
+        uint8_t* d = PixelAddress(*c, dx, dy + r);
+        for (int i = 0; i < width; ++i)
+          if (m[i]) d[i] = s[i];
+      }
+      return;
+    default:
+      return;
+  }
+}
+
+}  // namespace saverhost

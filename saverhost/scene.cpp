@@ -1,0 +1,330 @@
+#include "saverhost/scene.h"
+
+#include <algorithm>
+
+#include "saverhost/random.h"
+
+namespace saverhost {
+namespace {
+
+int ItemCount(uint16_t op, const SceneConfig& config, Engine engine) {
+  for (const auto& [extra, count] : config.extraOps)
+    if (extra == op) return count;
+  switch (op) {
+    case kOpWait:
+      return 2;
+    case kOpRestart:
+    case kOpEnd:
+      return 1;
+    case kOpDrawCopy:
+    case kOpDrawKeyed:
+    case kOpDrawComposed:
+      return 4;
+    default:
+      return engine == Engine::A && !config.moveOnlyThreeBytes ? 4 : 3;
+  }
+}
+
+}  // namespace
+
+bool CheckScript(std::span<const uint8_t> script, const SceneConfig& config, Engine engine, std::string* error) {
+  const size_t unit = config.wordItems ? 2 : 1;
+  auto fail = [&](size_t at, const std::string& why) {
+    if (error) *error = "item at byte " + std::to_string(at) + ": " + why;
+    return false;
+  };
+  if (script.size() % unit != 0) return fail(0, "length is not a whole number of items");
+  auto item = [&](size_t i) -> uint16_t {
+    return unit == 2 ? static_cast<uint16_t>(script[i * 2] | script[i * 2 + 1] << 8) : script[i];
+  };
+  const size_t items = script.size() / unit;
+  bool stopper = false;  // a draw, wait or end since the start
+  size_t i = 0;
+  while (i < items) {
+    uint16_t op = item(i);
+    int count = ItemCount(op, config, engine);
+    if (i + count > items) return fail(i * unit, "cut off inside the item");
+    if (op == kOpRestart) {
+      if (!stopper) return fail(i * unit, "restart before any draw, wait or end");
+      if (i + 1 != items) return fail(i * unit, "items after the restart are never reached");
+      return true;
+    }
+    if (op == kOpEnd) {
+      if (i + 1 != items) return fail(i * unit, "items after the end are never reached");
+      return true;
+    }
+    if (op == kOpWait || op == kOpDrawCopy || op == kOpDrawKeyed || op == kOpDrawComposed) stopper = true;
+    for (const auto& [extra, n] : config.extraOps)
+      if (extra == op) stopper = true;
+    i += count;
+  }
+  return fail(script.size(), "no end or restart");
+}
+
+Scene::Scene(platform::Platform& platform, platform::WindowId window, SceneConfig config)
+    : platform_(platform), window_(window), config_(std::move(config)) {
+  display_.SetWindow(&platform_, window_);
+  ready = display_.Init();
+  if (!ready) return;
+  tickCounter_ = 0;
+  randomState_ = SeedFromLocalTime(platform_.clock().Local());
+  slots_.assign(std::max(1, config_.slotCount), ActorSlot{});
+  for (auto& s : slots_) s.pattern = config_.noPattern;
+  dirty_.assign(slots_.size(), platform::Rect{});
+  if (config_.restartedFlags) restarted_.assign(slots_.size(), 0);
+  // The sheets have a fixed size per saver and live as long as the scene.
+  if (config_.sheetWidth && config_.sheetHeight) {
+    size_t n = static_cast<size_t>(config_.sheetWidth) * config_.sheetHeight;
+    spriteBits_.assign(n, 0);
+    sprites_ = {spriteBits_.data(), config_.sheetWidth, config_.sheetHeight};
+    if (config_.maskSheet) {
+      maskBits_.assign(n, 0);
+      masks_ = {maskBits_.data(), config_.sheetWidth, config_.sheetHeight};
+    }
+  }
+}
+
+int Scene::Init(bool preview) {
+  preview_ = preview ? 1 : 0;
+  platform::Rect client = platform_.windows().ClientRect(window_);
+  int w = std::max<int>(client.Width(), 640);
+  int h = std::max<int>(client.Height(), 480);
+  int stride = (w + 3) & ~3;
+  if (stride > 0xFFFF || h > 0xFFFF) return 0;
+  size_t n = static_cast<size_t>(stride) * h;
+  backBits_.assign(n, 1);
+  backgroundBits_.assign(n, 1);
+  back_ = {backBits_.data(), static_cast<uint16_t>(stride), static_cast<uint16_t>(h)};
+  background_ = {backgroundBits_.data(), static_cast<uint16_t>(stride), static_cast<uint16_t>(h)};
+  bool started = preview ? StartPreview() : StartFull();
+  if (!started) return 0;
+  return 1;
+}
+
+void Scene::Paint(const platform::PaintSession& session) { display_.PaintCanvas(session, back_); }
+
+uint32_t Scene::NextRandom(uint32_t n) { return saverhost::NextRandom(randomState_, tickCounter_, n); }
+
+void Scene::Fail() { platform_.windows().Destroy(window_); }
+
+Engine Scene::EngineFor(int slot) const {
+  if (config_.engineBSlotsBelow >= 0) return slot < config_.engineBSlotsBelow ? Engine::B : Engine::A;
+  return config_.engine;
+}
+
+void Scene::Tick() {
+  ++tickCounter_;
+  if (display_.IsPaletteFading()) {
+    display_.FadeStep();
+    return;
+  }
+  SceneTick();
+  const int n = static_cast<int>(slots_.size());
+  if (!(config_.erasePassFullScreenOnly && preview_)) {
+    for (int i = 0; i < n; ++i)
+      if (slots_[i].state != kSlotFree && EngineFor(i) == Engine::A) ErasePattern(i);
+  }
+  for (int k = 0; k < n; ++k) {
+    int i = config_.reverseStepOrder ? n - 1 - k : k;
+    if (slots_[i].state != kSlotFree) StepActor(i);
+  }
+  for (int i = 0; i < n; ++i) {
+    const platform::Rect& d = dirty_[i];
+    if (slots_[i].state != kSlotFree && !d.Empty()) InvalidateArea(d.left, d.top, d.Width(), d.Height());
+  }
+  platform_.windows().Update(window_);
+}
+
+void Scene::InvalidateArea(int x, int y, int width, int height) {
+  platform::Rect r = platform::Rect::FromXYWH(x, y, width, height).Intersect({0, 0, back_.stride, back_.height});
+  if (!r.Empty()) platform_.windows().Invalidate(window_, r);
+}
+
+void Scene::SetupSlot(int i, std::span<const uint8_t> script) {
+  ActorSlot& s = slots_[i];
+  s = ActorSlot{};
+  s.script = script;
+  s.pattern = config_.noPattern;
+}
+
+void Scene::SetScript(int i, std::span<const uint8_t> script) {
+  ActorSlot& s = slots_[i];
+  s.state = kSlotFree;
+  s.script = script;
+  s.position = 0;
+  s.values[0] = s.values[1] = 0;
+}
+
+void Scene::StartSlot(int i) { slots_[i].state = kSlotRunning; }
+
+void Scene::RestartSlot(int i) {
+  slots_[i].state = kSlotRunning;
+  slots_[i].position = 0;
+}
+
+void Scene::StopSlot(int i) { slots_[i].state = kSlotFinishing; }
+
+void Scene::FreeSlot(int i) {
+  slots_[i].state = kSlotFree;
+  slots_[i].pattern = config_.noPattern;
+}
+
+void Scene::SwapSlots(int a, int b) {
+  std::swap(slots_[a], slots_[b]);
+  if (!restarted_.empty()) std::swap(restarted_[a], restarted_[b]);
+}
+
+void Scene::SetPosition(int i, int32_t x, int32_t y) {
+  slots_[i].x = x;
+  slots_[i].y = y;
+}
+
+Scene::Clipped Scene::ClipToCanvas(int pattern, int x, int y) const {
+  Clipped c;
+  if (pattern < 0 || pattern >= static_cast<int>(patterns_.size())) return c;
+  const Pattern& p = patterns_[pattern];
+  c.sx = p.sx;
+  c.sy = p.sy;
+  c.width = p.width;
+  c.height = p.height;
+  c.dx = x + p.ox;
+  c.dy = y + p.oy;
+  // Left or top edge first, then the right or bottom edge, so a frame wider
+  // than the canvas is cut on both sides.
+  auto clip = [](int& pos, int& size, int& src, int limit) {
+    if (pos < 0) {
+      size = std::max(0, size + pos);
+      src -= pos;
+      pos = 0;
+    }
+    if (pos + size >= limit) size = pos > limit ? 0 : limit - pos;
+  };
+  clip(c.dx, c.width, c.sx, back_.stride);
+  clip(c.dy, c.height, c.sy, back_.height);
+  return c;
+}
+
+platform::Rect Scene::PatternRect(int pattern, int32_t x, int32_t y) const {
+  if (pattern < 0 || pattern >= static_cast<int>(patterns_.size())) return {};
+  const Pattern& p = patterns_[pattern];
+  return platform::Rect::FromXYWH(x + p.ox, y + p.oy, p.width, p.height);
+}
+
+void Scene::DrawPattern(int i, int pattern, int mode) {
+  ActorSlot& s = slots_[i];
+  if (pattern < 0 || pattern >= static_cast<int>(patterns_.size())) return;
+  Clipped c = ClipToCanvas(pattern, s.x, s.y);
+  if ((mode & 0xFF) == kBlitCompose) {
+    display_.Blit(kBlitCompose, c.sx, c.sy, c.width, c.height, &sprites_, c.dx, c.dy, &background_, &back_);
+  } else {
+    display_.Blit(mode, c.sx, c.sy, c.width, c.height, &sprites_, c.dx, c.dy, &back_, nullptr);
+  }
+  // The area to repaint: where the old frame was and where the new one is,
+  // offsets included, clipped to the canvas.
+  platform::Rect old = s.pattern == config_.noPattern ? platform::Rect{} : PatternRect(s.pattern, s.prevX, s.prevY);
+  dirty_[i] = old.Union(PatternRect(pattern, s.x, s.y)).Intersect({0, 0, back_.stride, back_.height});
+  s.pattern = static_cast<uint16_t>(pattern);
+}
+
+void Scene::ErasePattern(int i) {
+  ActorSlot& s = slots_[i];
+  if (s.pattern == config_.noPattern) return;
+  Clipped c = ClipToCanvas(s.pattern, s.prevX, s.prevY);
+  if (config_.maskSheet) {
+    display_.Blit(kBlitMasked, c.sx, c.sy, c.width, c.height, &masks_, c.dx, c.dy, &background_, &back_);
+  } else {
+    display_.Blit(kBlitCopy, c.dx, c.dy, c.width, c.height, &background_, c.dx, c.dy, &back_, nullptr);
+  }
+}
+
+void Scene::RedrawKeyed(int i) {
+  ActorSlot& s = slots_[i];
+  if (s.pattern == config_.noPattern) return;
+  Clipped c = ClipToCanvas(s.pattern, s.prevX, s.prevY);
+  display_.Blit(kBlitKeyed, c.sx, c.sy, c.width, c.height, &sprites_, c.dx, c.dy, &back_, nullptr);
+}
+
+uint16_t Scene::ReadItem(int i) {
+  ActorSlot& s = slots_[i];
+  const size_t unit = config_.wordItems ? 2 : 1;
+  // A script that runs off its end reads as its end.
+  if (static_cast<size_t>(s.position) + unit > s.script.size()) return kOpEnd;
+  uint16_t v = unit == 2 ? static_cast<uint16_t>(s.script[s.position] | s.script[s.position + 1] << 8)
+                         : s.script[s.position];
+  s.position = static_cast<uint16_t>(s.position + unit);
+  return v;
+}
+
+int32_t Scene::ReadSigned(int i) {
+  uint16_t v = ReadItem(i);
+  return config_.wordItems ? static_cast<int16_t>(v) : static_cast<int8_t>(v);
+}
+
+void Scene::Move(ActorSlot& s, int32_t dx, int32_t dy) {
+  s.prevX = s.x;
+  s.prevY = s.y;
+  s.x += dx;
+  s.y += dy;
+}
+
+void Scene::StepActor(int i) { Step(i, false); }
+
+void Scene::Step(int i, bool afterRestart) {
+  ActorSlot& s = slots_[i];
+  const Engine engine = EngineFor(i);
+  if (s.wait > 0) {
+    --s.wait;
+    if (engine == Engine::A && RedrawWhileWaiting(i)) RedrawKeyed(i);
+    return;
+  }
+  if (s.state == kSlotFinishing) {
+    s.state = kSlotFree;
+    if (engine == Engine::B || config_.finishingErasesAgain) {
+      ErasePattern(i);
+      platform::Rect r = s.pattern == config_.noPattern ? platform::Rect{} : PatternRect(s.pattern, s.prevX, s.prevY);
+      if (!r.Empty()) InvalidateArea(r.left, r.top, r.Width(), r.Height());
+    }
+    return;
+  }
+  const uint16_t op = ReadItem(i);
+  if (!ExtraOperation(i, op)) {
+    switch (op) {
+      case kOpWait:
+        s.wait = static_cast<uint8_t>(ReadItem(i));
+        if (engine == Engine::A && RedrawWhileWaiting(i)) RedrawKeyed(i);
+        break;
+      case kOpRestart:
+        // One restart a step: a script that restarts without drawing,
+        // waiting or ending would otherwise step itself forever.
+        if (afterRestart) return;
+        if (engine == Engine::A && config_.afterStepBeforeRestart) preview_ ? AfterStepPreview(i) : AfterStep(i);
+        s.position = 0;
+        Step(i, true);
+        if (!restarted_.empty()) restarted_[i] = 1;
+        return;
+      case kOpEnd:
+        s.state = kSlotFree;
+        break;
+      default: {
+        if (engine == Engine::B && !preview_) ErasePattern(i);
+        if (op == kOpDrawCopy || op == kOpDrawKeyed || op == kOpDrawComposed) {
+          int mode = op == kOpDrawCopy ? kBlitCopy : op == kOpDrawKeyed ? kBlitKeyed : kBlitCompose;
+          DrawPattern(i, ReadItem(i), mode);
+        } else if (engine == Engine::A && !config_.moveOnlyThreeBytes) {
+          ReadItem(i);
+        }
+        int32_t dx = ReadSigned(i);
+        int32_t dy = ReadSigned(i);
+        Move(s, dx, dy);
+        break;
+      }
+    }
+  }
+  if (preview_) {
+    AfterStepPreview(i);
+  } else {
+    AfterStep(i);
+  }
+}
+
+}  // namespace saverhost

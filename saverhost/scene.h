@@ -1,0 +1,173 @@
+#pragma once
+// The scene skeleton every scene saver shares: the back buffer and the
+// background, the sprite and mask sheets, the actor slots driven by small
+// animation scripts, and the tick that steps them. A scene derives from Scene,
+// declares its variations of the actor engine in a SceneConfig, and fills in
+// its state machine through the hooks.
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "platform/platform.h"
+#include "saverhost/canvas.h"
+#include "saverhost/display.h"
+
+namespace saverhost {
+
+// One frame: where it lies in the sheets, its size, and the offset added to
+// the actor's position where it is drawn.
+struct Pattern {
+  uint16_t sx = 0, sy = 0;
+  uint16_t width = 0, height = 0;
+  int16_t ox = 0, oy = 0;
+};
+
+enum class Engine : uint8_t {
+  A,  // erase pass before the step pass; waits redraw the frame; items of 4 bytes
+  B,  // each drawing item erases first; waits leave the frame; move-only items of 3 bytes
+};
+
+// Script operations.
+enum ScriptOp : uint8_t {
+  kOpDrawCopy = 0x10,
+  kOpDrawKeyed = 0x20,
+  kOpDrawComposed = 0x40,
+  kOpWait = 0x80,
+  kOpRestart = 0x83,
+  kOpEnd = 0xFF,
+};
+
+enum SlotState : uint8_t { kSlotRunning = 1, kSlotFinishing = 2, kSlotFree = 255 };
+
+struct ActorSlot {
+  uint8_t state = kSlotFree;
+  std::span<const uint8_t> script;
+  uint8_t wait = 0;
+  uint16_t position = 0;  // next script byte
+  int32_t x = 0, y = 0;
+  uint16_t values[4] = {};  // the scene's own
+  int32_t prevX = 0, prevY = 0;
+  uint16_t pattern = 0;     // last drawn; SceneConfig::noPattern = none
+  uint32_t extra = 0;       // the scene's own
+};
+
+// The variations of the skeleton, as data.
+struct SceneConfig {
+  int slotCount = 30;
+  Engine engine = Engine::B;
+  // With a value >= 0, slots below it work as engine B and the others as engine A.
+  int engineBSlotsBelow = -1;
+  bool reverseStepOrder = false;     // step from the last slot down to 0
+  bool wordItems = false;            // script items are 16-bit words
+  bool maskSheet = true;             // erase through the mask sheet (else copy the background)
+  bool restartedFlags = false;       // a restart sets the slot's flag
+  bool finishingErasesAgain = false; // engine A: a finishing slot erases and invalidates its frame
+  bool afterStepBeforeRestart = false;  // engine A: the after-step hook runs before a restart
+  bool moveOnlyThreeBytes = false;   // engine A: move-only items of 3 bytes
+  bool erasePassFullScreenOnly = false;
+  uint16_t noPattern = 255;
+  uint16_t sheetWidth = 0, sheetHeight = 0;
+  std::vector<std::pair<uint16_t, int>> extraOps;  // operation and its item count (with the operation)
+};
+
+// A script checked against the engine it runs on: items complete, an end or a
+// restart at the end, a draw, wait or end before every restart.
+bool CheckScript(std::span<const uint8_t> script, const SceneConfig& config, Engine engine, std::string* error);
+
+class Scene {
+ public:
+  struct Clipped {
+    int sx = 0, sy = 0, width = 0, height = 0, dx = 0, dy = 0;
+  };
+
+  Scene(platform::Platform& platform, platform::WindowId window, SceneConfig config);
+  virtual ~Scene() = default;
+  Scene(const Scene&) = delete;
+  Scene& operator=(const Scene&) = delete;
+
+  int ready = 0;
+
+  int InitFull() { return Init(false); }
+  int InitPreview() { return Init(true); }
+  void Tick();
+  void Paint(const platform::PaintSession& session);
+
+  // --- state, for the scene and for tests ---
+  const SceneConfig& config() const { return config_; }
+  uint32_t tickCounter() const { return tickCounter_; }
+  uint32_t randomState() const { return randomState_; }
+  bool preview() const { return preview_ != 0; }
+  const ActorSlot& slot(int i) const { return slots_[i]; }
+  const platform::Rect& dirty(int i) const { return dirty_[i]; }
+  const Canvas& backBuffer() const { return back_; }
+  const Canvas& background() const { return background_; }
+  Display& display() { return display_; }
+
+  // --- operations of the scene's own code ---
+  void InvalidateArea(int x, int y, int width, int height);
+  void SetupSlot(int slot, std::span<const uint8_t> script);
+  void SetScript(int slot, std::span<const uint8_t> script);
+  void StartSlot(int slot);
+  void RestartSlot(int slot);
+  void StopSlot(int slot);
+  void FreeSlot(int slot);
+  void SwapSlots(int a, int b);
+  Clipped ClipToCanvas(int pattern, int x, int y) const;
+  void DrawPattern(int slot, int pattern, int mode);
+  void ErasePattern(int slot);
+  void StepActor(int slot);
+  uint32_t NextRandom(uint32_t n);
+  void SetPosition(int slot, int32_t x, int32_t y);
+  void SetPatterns(std::span<const Pattern> patterns) { patterns_ = patterns; }
+  bool Restarted(int slot) const { return !restarted_.empty() && restarted_[slot]; }
+  void ClearRestarted(int slot) {
+    if (!restarted_.empty()) restarted_[slot] = 0;
+  }
+
+ protected:
+  // The scene starts its state machine; false when it cannot (the window is
+  // then destroyed and the saver ends).
+  virtual bool StartFull() = 0;
+  virtual bool StartPreview() = 0;
+  // Per-tick work of the scene before the actors move.
+  virtual void SceneTick() {}
+  virtual void AfterStep(int /*slot*/) {}
+  virtual void AfterStepPreview(int /*slot*/) {}
+  // An operation of the scene's own; return true when handled (read its
+  // operands with ReadItem).
+  virtual bool ExtraOperation(int /*slot*/, uint16_t /*op*/) { return false; }
+  // Engine A: whether a waiting slot redraws its frame.
+  virtual bool RedrawWhileWaiting(int /*slot*/) { return true; }
+
+  uint16_t ReadItem(int slot);
+  int32_t ReadSigned(int slot);
+  void RedrawKeyed(int slot);
+  // Ends the saver: a scene that cannot go on destroys its window.
+  void Fail();
+  Engine EngineFor(int slot) const;
+  ActorSlot& mutableSlot(int i) { return slots_[i]; }
+
+  platform::Platform& platform_;
+  platform::WindowId window_;
+  SceneConfig config_;
+  Display display_;
+  uint32_t tickCounter_ = 0;
+  uint32_t randomState_ = 0;
+  Canvas back_{}, background_{}, sprites_{}, masks_{};
+  std::vector<uint8_t> backBits_, backgroundBits_, spriteBits_, maskBits_;
+  std::span<const Pattern> patterns_;
+  int preview_ = 0;
+
+ private:
+  int Init(bool preview);
+  void Step(int slot, bool afterRestart);
+  void Move(ActorSlot& s, int32_t dx, int32_t dy);
+  platform::Rect PatternRect(int pattern, int32_t x, int32_t y) const;
+
+  std::vector<ActorSlot> slots_;
+  std::vector<platform::Rect> dirty_;
+  std::vector<int> restarted_;
+};
+
+}  // namespace saverhost

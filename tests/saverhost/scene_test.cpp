@@ -1,0 +1,262 @@
+#include <gtest/gtest.h>
+
+#include "tests/saverhost/scene_fixture.h"
+
+namespace saverhost {
+namespace {
+
+using testing::SceneTest;
+
+SceneConfig EngineB() {
+  SceneConfig c;
+  c.slotCount = 4;
+  c.engine = Engine::B;
+  return c;
+}
+
+SceneConfig EngineA() {
+  SceneConfig c = EngineB();
+  c.engine = Engine::A;
+  return c;
+}
+
+TEST_F(SceneTest, CanvasesAreAtLeastVgaAndFilledWithOne) {
+  auto s = Make(EngineB());
+  EXPECT_EQ(s->backBuffer().stride, 640);
+  EXPECT_EQ(s->backBuffer().height, 480);
+  EXPECT_EQ(s->Back(639, 479), 1);
+  EXPECT_EQ(*PixelAddress(s->background(), 0, 0), 1);
+}
+
+TEST_F(SceneTest, ClipToCanvasAtEachEdge) {
+  auto s = Make(EngineB(), {{20, 10, 30, 20, -5, -4}});  // pattern 10: 30x20 with an offset
+  struct Case {
+    int x, y;
+    Scene::Clipped want;
+  };
+  const Case cases[] = {
+      {100, 100, {20, 10, 30, 20, 95, 96}},   // inside
+      {0, 100, {25, 10, 25, 20, 0, 96}},      // left: 5 columns cut by the offset
+      {-40, 100, {60, 10, 0, 20, 0, 96}},     // entirely left
+      {625, 100, {20, 10, 20, 20, 620, 96}},  // right
+      {700, 100, {20, 10, 0, 20, 695, 96}},   // entirely right
+      {100, 2, {20, 12, 30, 18, 95, 0}},      // top
+      {100, 474, {20, 10, 30, 10, 95, 470}},  // bottom
+  };
+  for (const auto& c : cases) {
+    Scene::Clipped got = s->ClipToCanvas(10, c.x, c.y);
+    EXPECT_EQ(got.width, c.want.width) << c.x << "," << c.y;
+    EXPECT_EQ(got.height, c.want.height) << c.x << "," << c.y;
+    if (got.width && got.height) {
+      EXPECT_EQ(got.sx, c.want.sx) << c.x;
+      EXPECT_EQ(got.sy, c.want.sy) << c.y;
+      EXPECT_EQ(got.dx, c.want.dx) << c.x;
+      EXPECT_EQ(got.dy, c.want.dy) << c.y;
+    }
+  }
+}
+
+TEST_F(SceneTest, EngineBScriptDrawsOnTheFifthStepAndFreesOnTheSixth) {
+  auto s = Make(EngineB());
+  const uint8_t script[] = {0x80, 3, 0x10, 5, 2, 0, 0xFF};
+  s->SetupSlot(0, script);
+  s->SetPosition(0, 100, 100);
+  s->StartSlot(0);
+  for (int step = 1; step <= 4; ++step) {
+    s->StepActor(0);
+    EXPECT_EQ(s->Back(100, 100), 1) << "step " << step;
+  }
+  s->StepActor(0);
+  EXPECT_EQ(s->Back(100, 100), 55);
+  EXPECT_EQ(s->slot(0).x, 102);
+  EXPECT_EQ(s->slot(0).state, kSlotRunning);
+  s->StepActor(0);
+  EXPECT_EQ(s->slot(0).state, kSlotFree);
+  EXPECT_EQ(s->Back(100, 100), 55);  // the frame stays
+}
+
+TEST_F(SceneTest, EngineBErasesTheOldFrameBeforeDrawingTheNext) {
+  auto s = Make(EngineB());
+  s->SetBackground(100, 100, 7);
+  const uint8_t script[] = {0x20, 1, 10, 0, 0x20, 2, 10, 0, 0xFF};
+  s->SetupSlot(0, script);
+  s->SetPosition(0, 100, 100);
+  s->StartSlot(0);
+  s->StepActor(0);
+  EXPECT_EQ(s->Back(100, 100), 51);
+  s->StepActor(0);
+  EXPECT_EQ(s->Back(100, 100), 7);  // background restored through the mask
+  EXPECT_EQ(s->Back(110, 100), 52);
+  EXPECT_EQ(s->dirty(0), platform::Rect::FromXYWH(100, 100, 20, 10));
+}
+
+TEST_F(SceneTest, DirtyRectangleCountsOffsetsAndStaysOnTheCanvas) {
+  auto s = Make(EngineB(), {{0, 20, 10, 10, -6, -6}});  // pattern 10, offset up and left
+  const uint8_t script[] = {0x20, 10, 0, 0, 0x20, 10, 0, 0, 0xFF};
+  s->SetupSlot(0, script);
+  s->SetPosition(0, 2, 3);
+  s->StartSlot(0);
+  s->StepActor(0);
+  // The first frame has no old one; it starts at (-4, -3), clipped to the canvas.
+  EXPECT_EQ(s->dirty(0), (platform::Rect{0, 0, 6, 7}));
+  s->SetPosition(0, 20, 20);
+  s->StepActor(0);
+  EXPECT_EQ(s->dirty(0), (platform::Rect{0, 0, 24, 24}));
+}
+
+TEST_F(SceneTest, StoppedSlotVanishesOnItsNextStepAndIsRepainted) {
+  auto s = Make(EngineB());
+  const uint8_t script[] = {0x20, 3, 0, 0, 0x83};
+  s->SetupSlot(0, script);
+  s->SetPosition(0, 200, 200);
+  s->StartSlot(0);
+  s->Tick();
+  s->Tick();
+  EXPECT_EQ(s->Back(200, 200), 53);
+  s->StopSlot(0);
+  s->Tick();
+  EXPECT_EQ(s->slot(0).state, kSlotFree);
+  EXPECT_EQ(s->Back(200, 200), 1);
+}
+
+TEST_F(SceneTest, SwappedSlotsChangeWhichDrawsOnTop) {
+  auto s = Make(EngineB());
+  const uint8_t a[] = {0x20, 1, 0, 0, 0x80, 1, 0x83};
+  const uint8_t b[] = {0x20, 2, 0, 0, 0x80, 1, 0x83};
+  s->SetupSlot(0, a);
+  s->SetupSlot(1, b);
+  s->SetPosition(0, 300, 300);
+  s->SetPosition(1, 305, 300);
+  s->StartSlot(0);
+  s->StartSlot(1);
+  s->Tick();
+  EXPECT_EQ(s->Back(307, 300), 52);  // slot 1 drawn later, on top
+  s->SwapSlots(0, 1);
+  s->Tick();
+  s->Tick();
+  s->Tick();  // both redrawn after their waits
+  EXPECT_EQ(s->Back(307, 300), 51);
+}
+
+TEST_F(SceneTest, LoopingScriptShowsItsFrameAndTheRestartCostsNoTick) {
+  auto s = Make(EngineB());
+  const uint8_t script[] = {0x20, 4, 0, 0, 0x80, 2, 0x83};
+  s->SetupSlot(0, script);
+  s->SetPosition(0, 50, 50);
+  s->StartSlot(0);
+  std::vector<int> drawTicks;
+  for (int t = 0; t < 12; ++t) {
+    s->Tick();
+    EXPECT_EQ(s->Back(50, 50), 54) << t;
+    if (s->slot(0).position == 4) drawTicks.push_back(t);  // just drew
+  }
+  // draw; the wait item; two ticks of waiting; restart and draw in one tick.
+  EXPECT_EQ(drawTicks, (std::vector<int>{0, 4, 8}));
+}
+
+TEST_F(SceneTest, RestartWithoutDrawingEndsTheStepInsteadOfRecursing) {
+  auto s = Make(EngineB());
+  const uint8_t script[] = {0x05, 1, 1, 0x83};  // move, restart: never draws, waits or ends
+  s->SetupSlot(0, script);
+  s->StartSlot(0);
+  s->StepActor(0);
+  s->StepActor(0);  // restart, then the move again in the same step
+  EXPECT_EQ(s->slot(0).x, 2);
+  const uint8_t only[] = {0x83};
+  s->SetupSlot(1, only);
+  s->StartSlot(1);
+  s->StepActor(1);
+  EXPECT_EQ(s->slot(1).state, kSlotRunning);
+}
+
+TEST_F(SceneTest, ScriptRunningOffItsEndEndsTheSlot) {
+  auto s = Make(EngineB());
+  const uint8_t cut[] = {0x20, 1};  // operands missing
+  s->SetupSlot(0, cut);
+  s->StartSlot(0);
+  s->StepActor(0);
+  s->StepActor(0);
+  EXPECT_EQ(s->slot(0).state, kSlotFree);
+}
+
+TEST_F(SceneTest, FadeFreezesActorsWhileTheTickCounterAdvances) {
+  auto s = Make(EngineB());
+  const uint8_t script[] = {0x20, 1, 5, 0, 0x83};
+  s->SetupSlot(0, script);
+  s->StartSlot(0);
+  std::array<uint8_t, 1024> white{};
+  white.fill(255);
+  s->display().SetTargetPalette(white.data());
+  s->display().StartFade(0, 256);
+  uint32_t t0 = s->tickCounter();
+  for (int i = 0; i < 5; ++i) s->Tick();
+  EXPECT_EQ(s->slot(0).x, 0);
+  EXPECT_EQ(s->tickCounter(), t0 + 5);
+  for (int i = 0; i < 20; ++i) s->Tick();
+  EXPECT_FALSE(s->display().IsPaletteFading());
+  EXPECT_GT(s->slot(0).x, 0);
+}
+
+TEST_F(SceneTest, EngineAErasesFirstAndRedrawsWhileWaiting) {
+  auto s = Make(EngineA());
+  s->SetBackground(60, 60, 9);
+  const uint8_t script[] = {0x20, 2, 0, 0, 0x80, 2, 0x99, 0, 10, 0, 0xFF};  // 0x99: a 4-byte move
+  s->SetupSlot(0, script);
+  s->SetPosition(0, 60, 60);
+  s->StartSlot(0);
+  s->Tick();
+  EXPECT_EQ(s->Back(60, 60), 52);
+  s->Tick();  // wait item: erased by the pass, redrawn keyed
+  s->Tick();
+  EXPECT_EQ(s->Back(60, 60), 52);
+  s->Tick();
+  s->Tick();  // the move: erased, not redrawn
+  EXPECT_EQ(s->Back(60, 60), 9);
+  EXPECT_EQ(s->slot(0).x, 70);
+}
+
+TEST_F(SceneTest, ANeverDrawnSlotHasNothingToEraseOrRepaint) {
+  auto s = Make(EngineB());
+  const uint8_t script[] = {0x80, 5, 0xFF};
+  s->SetupSlot(0, script);
+  s->StartSlot(0);
+  s->StopSlot(0);
+  s->Tick();  // finishing with pattern "none": no erase, no repaint
+  EXPECT_EQ(s->slot(0).state, kSlotFree);
+  EXPECT_TRUE(s->dirty(0).Empty());
+}
+
+TEST(CheckScript, AcceptsWellFormedAndRejectsBrokenScripts) {
+  SceneConfig b;
+  b.extraOps = {{0x50, 3}};
+  struct Case {
+    std::vector<uint8_t> bytes;
+    Engine engine;
+    bool ok;
+  };
+  const Case cases[] = {
+      {{0x80, 3, 0x10, 5, 2, 0, 0xFF}, Engine::B, true},
+      {{0x20, 1, 0, 0, 0x80, 3, 0x83}, Engine::B, true},
+      {{0x05, 1, 1, 0xFF}, Engine::B, true},        // move-only: 3 bytes in engine B
+      {{0x05, 0, 1, 1, 0xFF}, Engine::A, true},     // 4 bytes in engine A
+      {{0x05, 1, 1, 0xFF}, Engine::A, false},       // cut inside the item
+      {{0x50, 1, 2, 0xFF}, Engine::B, true},        // the scene's own operation
+      {{0x83}, Engine::B, false},                   // restart before a draw, wait or end
+      {{0x05, 1, 1, 0x83}, Engine::B, false},
+      {{0x20, 1, 0, 0}, Engine::B, false},          // no end
+      {{0x20, 1, 0}, Engine::B, false},             // cut
+      {{0xFF, 0x20, 1, 0, 0}, Engine::B, false},    // dead items after the end
+  };
+  for (const auto& c : cases) {
+    std::string err;
+    EXPECT_EQ(CheckScript(c.bytes, b, c.engine, &err), c.ok) << ::testing::PrintToString(c.bytes) << " " << err;
+  }
+  SceneConfig words;
+  words.wordItems = true;
+  const uint8_t w[] = {0x80, 0, 3, 0, 0x10, 0, 0x2C, 0x01, 2, 0, 0, 0, 0xFF, 0};  // pattern 300
+  EXPECT_TRUE(CheckScript(w, words, Engine::B, nullptr));
+  EXPECT_FALSE(CheckScript(std::span(w, 13), words, Engine::B, nullptr));
+}
+
+}  // namespace
+}  // namespace saverhost

@@ -1,0 +1,77 @@
+// The test saver run as a user would: headless, for ten seconds of virtual
+// time, with a screenshot of what it shows.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+
+#include "platform/png/png_io.h"
+
+namespace {
+
+std::string Bin(const char* name) {
+  const char* dir = std::getenv("OXA_TEST_BIN");
+  return std::string(dir ? dir : ".") + "/" + name;
+}
+
+class TestSaverProgram : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = std::filesystem::path(::testing::TempDir()) /
+           ("testsaver-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    std::filesystem::remove_all(dir_);
+    std::filesystem::create_directories(dir_);
+  }
+  void TearDown() override { std::filesystem::remove_all(dir_); }
+  int Run(const std::string& args) {
+    std::string cmd = Bin("testsaver") + " --headless --root " + dir_.string() + " " + args;
+    return std::system(cmd.c_str());
+  }
+  // Colours and how many pixels show each.
+  std::map<uint32_t, int> Colours(const std::string& png, pngio::Image& img) {
+    std::string err;
+    EXPECT_TRUE(pngio::Read(png, img, &err)) << err;
+    std::map<uint32_t, int> count;
+    for (size_t i = 0; i + 2 < img.pixels.size(); i += 3)
+      ++count[img.pixels[i] << 16 | img.pixels[i + 1] << 8 | img.pixels[i + 2]];
+    return count;
+  }
+  std::filesystem::path dir_;
+};
+
+TEST_F(TestSaverProgram, FullScreenShowsItsActorsAfterTheFade) {
+  std::string png = (dir_ / "full.png").string();
+  ASSERT_EQ(Run("/s --run-for 10000 --size 800x600 --screenshot " + png), 0);
+  pngio::Image img;
+  auto colours = Colours(png, img);
+  EXPECT_EQ(img.width, 800u);
+  EXPECT_EQ(img.height, 600u);
+  // The balls are reddish, greenish, bluish and yellow; the floor is grey-blue.
+  int red = 0, green = 0;
+  for (auto& [c, n] : colours) {
+    int r = c >> 16, g = (c >> 8) & 255, b = c & 255;
+    if (r > 150 && g < 80 && b < 80) red += n;
+    if (g > 120 && r < 60 && b < 80) green += n;
+  }
+  EXPECT_GT(red, 200);
+  EXPECT_GT(green, 200);
+  EXPECT_GT(colours.size(), 30u);
+}
+
+TEST_F(TestSaverProgram, PreviewRunsInItsParentsSize) {
+  std::string png = (dir_ / "preview.png").string();
+  ASSERT_EQ(Run("/p 1234 --run-for 3000 --screenshot " + png), 0);
+  pngio::Image img;
+  auto colours = Colours(png, img);
+  EXPECT_EQ(img.width, 152u);
+  EXPECT_EQ(img.height, 112u);
+  EXPECT_GT(colours.size(), 5u);
+}
+
+TEST_F(TestSaverProgram, EndsOnTheFirstKey) {
+  ASSERT_EQ(Run("/s --input 1500:key:32"), 0);
+  ASSERT_EQ(Run("/x"), 0);  // does nothing
+}
+
+}  // namespace
