@@ -1,0 +1,43 @@
+#include "saverhost/system_archive.h"
+
+#include <cstdio>
+
+#include "platform/machine/machine.h"
+#include "platform/machine/sjis.h"
+
+namespace saverhost {
+namespace {
+
+// An open file of the machine, read at offsets.
+class MachineFile final : public RandomAccessFile {
+ public:
+  explicit MachineFile(std::unique_ptr<platform::machine::File> file) : file_(std::move(file)) {}
+  uint64_t Size() const override { return file_->Size(); }
+  bool ReadAt(uint64_t offset, std::span<uint8_t> out) override {
+    size_t done = 0;
+    return file_->ReadAt(offset, out, done) == platform::machine::kErrorSuccess && done == out.size();
+  }
+
+ private:
+  std::unique_ptr<platform::machine::File> file_;
+};
+
+}  // namespace
+
+std::unique_ptr<PackedArchive> OpenSystemArchive(platform::Platform& platform, std::string_view name) {
+  auto& machine = platform.machine();
+  std::string path = machine.folders().SystemDirectory() + "\\" + std::string(name);
+  std::unique_ptr<platform::machine::File> file;
+  auto error = machine.files().Open(path, platform::machine::OpenMode::Read, file);
+  if (error != platform::machine::kErrorSuccess || !file) {
+    char text[64];
+    std::snprintf(text, sizeof text, "ファイルオープンエラー %x", static_cast<unsigned>(error));
+    platform.dialogs().MessageBox(0, text, platform::machine::sjis::ToUtf8Lossy(path), platform::BoxButtons::Ok);
+    return nullptr;
+  }
+  auto archive = std::make_unique<PackedArchive>(std::make_unique<MachineFile>(std::move(file)));
+  if (!archive->Ready()) return nullptr;
+  return archive;
+}
+
+}  // namespace saverhost
