@@ -1,0 +1,29 @@
+#pragma once
+// What the parts of the engine ask of the engine itself: reporting a fatal
+// error, and the tick counter. The engine implements both; tests and fuzz
+// targets use small stand-ins.
+#include <cstdint>
+#include <string_view>
+
+namespace launcher {
+
+class FatalReporter {
+ public:
+  virtual ~FatalReporter() = default;
+  // Shows one warning box with `caption` and `text` (UTF-8) and ends the run:
+  // every wait unwinds and no further script code runs. The caller returns
+  // at once with its failure value.
+  virtual void ReportFatal(std::string_view caption, std::string_view text) = 0;
+};
+
+class TickSource {
+ public:
+  virtual ~TickSource() = default;
+  // 15 ms ticks counted since the counter was last reset.
+  virtual uint32_t Ticks() const = 0;
+};
+
+// Captions shared by several parts.
+inline constexpr std::string_view kCaptionScriptError = "スクリプトエラー";
+
+}  // namespace launcher
