@@ -1,6 +1,7 @@
 #include "platform/options.h"
 
 #include <charconv>
+#include <cstdlib>
 #include <cstring>
 
 namespace platform {
@@ -25,6 +26,21 @@ bool ParseIntList(const std::string& s, std::vector<int>& out) {
     pos = comma + 1;
   }
   return true;
+}
+
+// A window id: decimal or 0x hex, never 0 (no window).
+std::optional<uint64_t> ParseWindowId(const std::string& s) {
+  int base = 10;
+  size_t start = 0;
+  if (s.size() > 2 && s[0] == '0' && (s[1] == 'x' || s[1] == 'X')) {
+    base = 16;
+    start = 2;
+  }
+  uint64_t v = 0;
+  if (start >= s.size()) return std::nullopt;
+  auto [p, ec] = std::from_chars(s.data() + start, s.data() + s.size(), v, base);
+  if (ec != std::errc() || p != s.data() + s.size() || v == 0 || v == kRootWindowHandle) return std::nullopt;
+  return v;
 }
 
 }  // namespace
@@ -75,6 +91,11 @@ ParsedCommandLine ParseCommonOptions(int argc, const char* const* argv) {
     } else if (takeValue("--size")) {
       o.screenSize = ParseSize(value);
       if (!o.screenSize) out.error = "--size takes WIDTHxHEIGHT (16..16384)";
+    } else if (a == "-root") {
+      o.hostRoot = true;
+    } else if (takeValue("-window-id")) {
+      o.hostWindow = ParseWindowId(value);
+      if (!o.hostWindow) out.error = "-window-id takes a window id (decimal or 0x hex)";
     } else if (takeValue("--root")) {
       o.root = value;
     } else if (takeValue("--input")) {
@@ -94,6 +115,12 @@ ParsedCommandLine ParseCommonOptions(int argc, const char* const* argv) {
     if (!out.error.empty()) break;
     (void)hasValue;
   }
+  if (out.error.empty() && !o.hostWindow) {
+    if (const char* env = std::getenv("XSCREENSAVER_WINDOW"); env && *env) {
+      o.hostWindow = ParseWindowId(env);
+      if (!o.hostWindow) out.error = "XSCREENSAVER_WINDOW is not a window id";
+    }
+  }
   return out;
 }
 
@@ -105,6 +132,8 @@ const char* CommonOptionsHelp() {
          "  --screenshot FILE     write the window as it stands when the run ends (PNG)\n"
          "  --size WxH            screen size (headless default 640x480)\n"
          "  --root DIR            folder standing for the machine's Windows installation\n"
+         "  -window-id ID         draw into that window of another program, ignore input\n"
+         "                        (also $XSCREENSAVER_WINDOW); -root: draw on the whole screen\n"
          "  --input SCRIPT        headless input, e.g. \"500:key:27;900:move:10,10;1200:click\"\n"
          "  --answers N,N,...     headless answers to message boxes and dialogs, in order\n"
          "  --start-ms N          headless clock's first reading\n"

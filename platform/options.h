@@ -18,6 +18,11 @@ struct CommonOptions {
   std::string screenshot;              // --screenshot FILE.png
   std::optional<Size> screenSize;      // --size WxH (headless default 640x480)
   std::string root;                    // --root DIR: the folder standing for the machine
+  // Drawing into a window of another program (an X11 window id), as a screen
+  // saver daemon asks: -window-id ID (decimal or 0x hex), else $XSCREENSAVER_WINDOW;
+  // -root: the whole screen. Such a run never ends on input.
+  std::optional<uint64_t> hostWindow;
+  bool hostRoot = false;
 
   // Headless scripting (ignored by a real display).
   std::string input;                   // --input "T:key:27;T:move:10,10;T:click;..."
@@ -25,6 +30,16 @@ struct CommonOptions {
   std::optional<uint32_t> startMs;     // --start-ms N: the clock's first reading
   std::string localTime;               // --local-time "YYYY-MM-DD HH:MM:SS"
 };
+
+// The native parent that stands for the root window of the screen (-root).
+inline constexpr uint64_t kRootWindowHandle = ~uint64_t{0};
+
+// The window a host program gave us to draw into: hostWindow, else the root for -root.
+inline std::optional<uint64_t> HostParent(const CommonOptions& o) {
+  if (o.hostWindow) return o.hostWindow;
+  if (o.hostRoot) return kRootWindowHandle;
+  return std::nullopt;
+}
 
 struct ParsedCommandLine {
   CommonOptions options;

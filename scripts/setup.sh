@@ -11,6 +11,7 @@ packages=(
   libsdl2-dev                       # real windows on a Linux desktop
   libfreetype-dev fonts-ipafont-gothic
   xvfb x11-utils                    # desktop tests without a display
+  libxtst-dev xfonts-base           # synthetic input and message-box fonts in those tests
 )
 
 missing=()

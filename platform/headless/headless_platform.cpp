@@ -106,16 +106,7 @@ LocalTime VirtualClock::Local() {
   std::time_t secs = static_cast<std::time_t>(localBase_ + static_cast<int64_t>(elapsed_ / 1000));
   std::tm tm{};
   gmtime_r(&secs, &tm);
-  LocalTime t;
-  t.year = static_cast<uint16_t>(tm.tm_year + 1900);
-  t.month = static_cast<uint16_t>(tm.tm_mon + 1);
-  t.dayOfWeek = static_cast<uint16_t>(tm.tm_wday);
-  t.day = static_cast<uint16_t>(tm.tm_mday);
-  t.hour = static_cast<uint16_t>(tm.tm_hour);
-  t.minute = static_cast<uint16_t>(tm.tm_min);
-  t.second = static_cast<uint16_t>(tm.tm_sec);
-  t.milliseconds = static_cast<uint16_t>(elapsed_ % 1000);
-  return t;
+  return ToLocalTime(tm, static_cast<uint32_t>(elapsed_ % 1000));
 }
 
 void VirtualClock::Sleep(uint32_t ms) { AdvanceTo(elapsed_ + ms); }
@@ -245,6 +236,7 @@ void HeadlessPlatform::Layout(Win& w) {
 
 std::optional<Rect> HeadlessPlatform::NativeWindowRect(NativeHandle h) {
   if (h == 0) return std::nullopt;
+  if (h == kRootWindowHandle) return Rect::FromSize(screen_);
   auto it = native_.find(h);
   if (it != native_.end()) return it->second;
   // Any other handle stands for a preview window of the usual size.
@@ -340,26 +332,13 @@ bool HeadlessPlatform::FindRunning(const std::string& className, const std::stri
   return locks_.IsHeld(className + "\n" + title);
 }
 
-void HeadlessPlatform::Post(const Message& msg) {
-  Message m = msg;
-  if (m.time == 0) m.time = clock_.NowMs();
-  queue_.push_back(m);
-}
+void HeadlessPlatform::Post(const Message& msg) { queue_.Post(msg, clock_.NowMs()); }
 
-void HeadlessPlatform::PostQuit(int exitCode) { quit_ = exitCode; }
+void HeadlessPlatform::PostQuit(int exitCode) { queue_.PostQuit(exitCode); }
 
 bool HeadlessPlatform::Peek(Message& out, bool remove) {
   DeliverDue();
-  if (!queue_.empty()) {
-    out = queue_.front();
-    if (remove) queue_.pop_front();
-    return true;
-  }
-  if (quit_) {
-    out = Message{0, MsgType::Quit, static_cast<uint64_t>(static_cast<int64_t>(*quit_)), 0, clock_.NowMs()};
-    if (remove) quit_.reset();
-    return true;
-  }
+  if (queue_.Take(out, remove, clock_.NowMs())) return true;
   for (auto& [id, w] : wins_) {
     if (w.visible && !w.invalid.empty()) {
       out = Message{id, MsgType::Paint, 0, 0, clock_.NowMs()};
@@ -420,37 +399,10 @@ int64_t HeadlessPlatform::Send(WindowId id, MsgType type, uint64_t wparam, int64
   return Dispatch(Message{id, type, wparam, lparam, clock_.NowMs()});
 }
 
-int64_t HeadlessPlatform::DefaultHandler(const Message& msg) {
-  switch (msg.type) {
-    case MsgType::Close:
-      Destroy(msg.window);
-      return 0;
-    case MsgType::SysCommand:
-      if (msg.wparam == static_cast<uint64_t>(SysCmd::Close)) Post({msg.window, MsgType::Close, 0, 0, 0});
-      if (msg.wparam == static_cast<uint64_t>(SysCmd::Minimize)) Minimize(msg.window);
-      return 0;
-    case MsgType::Paint: {
-      PaintSession s = BeginPaint(msg.window);
-      EndPaint(s);
-      return 0;
-    }
-    default:
-      return 0;
-  }
-}
+int64_t HeadlessPlatform::DefaultHandler(const Message& msg) { return StandardDefaultHandler(*this, msg); }
 
 void HeadlessPlatform::Invalidate(WindowId id, const std::optional<Rect>& r) {
-  Win* w = Find(id);
-  if (!w) return;
-  Rect client{0, 0, w->screen.Width(), w->screen.Height()};
-  Rect add = r ? r->Intersect(client) : client;
-  if (add.Empty()) return;
-  w->invalid.push_back(add);
-  if (w->invalid.size() > 32) {
-    Rect all;
-    for (const Rect& x : w->invalid) all = all.Union(x);
-    w->invalid.assign(1, all);
-  }
+  if (Win* w = Find(id)) AddInvalid(w->invalid, {w->screen.Width(), w->screen.Height()}, r);
 }
 
 void HeadlessPlatform::Update(WindowId id) {
@@ -459,14 +411,9 @@ void HeadlessPlatform::Update(WindowId id) {
 }
 
 PaintSession HeadlessPlatform::BeginPaint(WindowId id) {
-  PaintSession s;
-  s.window = id;
   Win* w = Find(id);
-  if (!w) return s;
-  s.clip = std::move(w->invalid);
-  w->invalid.clear();
-  for (const Rect& r : s.clip) s.bounds = s.bounds.Union(r);
-  return s;
+  if (!w) return PaintSession{id, {}, {}};
+  return TakeInvalid(id, w->invalid);
 }
 
 void HeadlessPlatform::EndPaint(const PaintSession&) { ++paints_; }
@@ -631,28 +578,9 @@ int HeadlessPlatform::MessageBox(WindowId, const std::string& text, const std::s
   return result;
 }
 
-namespace {
-class Host final : public DialogHost {
- public:
-  Host(Rect r, const DialogTemplate& t) : rect_(r) {
-    for (const auto& c : t.controls) texts_[c.id] = c.text;
-  }
-  Rect WindowRect() override { return rect_; }
-  void Move(Point p) override { rect_ = Rect::FromXYWH(p.x, p.y, rect_.Width(), rect_.Height()); }
-  void End(int result) override {
-    if (!result_) result_ = result;
-  }
-  std::string ControlText(int id) override { return texts_[id]; }
-  void SetControlText(int id, const std::string& text) override { texts_[id] = text; }
-  std::optional<int> result_;
-  Rect rect_;
-  std::map<int, std::string> texts_;
-};
-}  // namespace
-
 int HeadlessPlatform::RunModal(const DialogTemplate& tmpl, WindowId, DialogHandler& handler) {
   Size px = DialogUnitsToPixels(tmpl.size);
-  Host host(Rect::FromXYWH(0, 0, px.width, px.height), tmpl);
+  DialogState host(Rect::FromXYWH(0, 0, px.width, px.height), tmpl);
   std::string text;
   for (const auto& c : tmpl.controls) {
     if (c.text.empty()) continue;

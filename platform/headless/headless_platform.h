@@ -11,8 +11,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/headless/headless_surfaces.h"
 #include "platform/platform.h"
 #include "platform/posix/instance_lock.h"
+#include "platform/backend_common.h"
 
 namespace platform::headless {
 
@@ -74,6 +76,7 @@ class HeadlessPlatform final : public Platform, private WindowSystem, private Di
   WindowSystem& windows() override { return *this; }
   Display8& display() override { return *this; }
   Dialogs& dialogs() override { return *this; }
+  SurfaceDevice& surfaces() override { return surfaces_; }
   const char* name() const override { return "headless"; }
   bool Finish() override;
 
@@ -96,9 +99,12 @@ class HeadlessPlatform final : public Platform, private WindowSystem, private Di
   void AddNativeWindow(NativeHandle h, Rect screenRect) { native_[h] = screenRect; }
   uint64_t paintCount() const { return paints_; }
   std::vector<WindowId> LiveWindows() const;
+  // The surfaces, with their records and faults on demand.
+  HeadlessSurfaces& headlessSurfaces() { return surfaces_; }
 
  private:
   friend class VirtualClock;
+  friend class HeadlessSurfaces;
   struct Win {
     WindowId id = 0;
     WindowSpec spec;
@@ -171,8 +177,7 @@ class HeadlessPlatform final : public Platform, private WindowSystem, private Di
   WindowId nextId_ = 1;
   WindowId focus_ = 0;
   WindowId main_ = 0;
-  std::deque<Message> queue_;
-  std::optional<int> quit_;
+  MessageQueue queue_;
   std::multimap<uint64_t, InputEvent> script_;
   std::deque<int> answers_;
   std::vector<BoxLogEntry> boxLog_;
@@ -187,6 +192,7 @@ class HeadlessPlatform final : public Platform, private WindowSystem, private Di
   std::vector<uint32_t> keptFrame_;
   Size keptSize_;
   posix::InstanceLocks locks_;
+  HeadlessSurfaces surfaces_{*this};
 };
 
 }  // namespace platform::headless

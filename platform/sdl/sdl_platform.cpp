@@ -1,0 +1,861 @@
+#include "platform/sdl/sdl_platform.h"
+
+#include <SDL.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <cstdio>
+#include <ctime>
+#include <deque>
+#include <map>
+#include <thread>
+#include <vector>
+
+#include "platform/keys.h"
+#include "platform/png/png_io.h"
+#include "platform/posix/instance_lock.h"
+#include "platform/sdl/sdl_support.h"
+#include "platform/sdl/x11_native.h"
+#include "platform/backend_common.h"
+
+namespace platform::sdl {
+namespace {
+
+class RealClock final : public Clock {
+ public:
+  uint32_t NowMs() override {
+    auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start_);
+    return static_cast<uint32_t>(static_cast<uint64_t>(ms.count()));
+  }
+  LocalTime Local() override {
+    auto now = std::chrono::system_clock::now();
+    std::time_t secs = std::chrono::system_clock::to_time_t(now);
+    auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000;
+    std::tm tm{};
+    localtime_r(&secs, &tm);
+    return ToLocalTime(tm, static_cast<uint32_t>(ms));
+  }
+  void Sleep(uint32_t ms) override { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+
+ private:
+  std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
+};
+
+// Runs an SDL message box; the pressed button's id, -1 when it was closed
+// without one, nullopt when it could not be shown.
+std::optional<int> ShowBox(SDL_Window* owner, const std::string& caption, const std::string& text,
+                           const std::vector<BoxButton>& buttons, BoxIcon icon) {
+  std::vector<SDL_MessageBoxButtonData> data;
+  for (const BoxButton& b : buttons) {
+    Uint32 flags = 0;
+    if (b.returnKey) flags |= SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT;
+    if (b.escapeKey) flags |= SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT;
+    data.push_back({flags, b.id, b.text.c_str()});
+  }
+  Uint32 flags = SDL_MESSAGEBOX_BUTTONS_LEFT_TO_RIGHT;
+  switch (icon) {
+    case BoxIcon::Error:
+      flags |= SDL_MESSAGEBOX_ERROR;
+      break;
+    case BoxIcon::Warning:
+      flags |= SDL_MESSAGEBOX_WARNING;
+      break;
+    case BoxIcon::Information:
+    case BoxIcon::Question:
+      flags |= SDL_MESSAGEBOX_INFORMATION;
+      break;
+    case BoxIcon::None:
+      break;
+  }
+  SDL_MessageBoxData box{flags, owner, caption.c_str(), text.c_str(), static_cast<int>(data.size()), data.data(),
+                         nullptr};
+  int pressed = -1;
+  if (SDL_ShowMessageBox(&box, &pressed) != 0) {
+    std::fprintf(stderr, "message box could not be shown (%s): %s: %s\n", SDL_GetError(), caption.c_str(),
+                 text.c_str());
+    return std::nullopt;
+  }
+  return pressed;
+}
+
+// Appends the characters of UTF-8 text as code points.
+void DecodeUtf8(const char* s, std::vector<uint32_t>& out) {
+  const auto* p = reinterpret_cast<const unsigned char*>(s);
+  while (*p) {
+    uint32_t c = *p;
+    int extra = c < 0x80 ? 0 : c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : -1;
+    ++p;
+    if (extra < 0) continue;  // a stray continuation byte
+    if (extra > 0) c &= 0x3Fu >> extra;
+    bool ok = true;
+    for (int i = 0; i < extra; ++i) {
+      if ((*p & 0xC0) != 0x80) {
+        ok = false;
+        break;
+      }
+      c = (c << 6) | (*p++ & 0x3F);
+    }
+    if (ok) out.push_back(c);
+  }
+}
+
+class SdlPlatform final : public Platform, private WindowSystem, private Display8, private Dialogs {
+ public:
+  SdlPlatform(const CommonOptions& options, std::unique_ptr<x11::ErrorGuard> guard)
+      : Platform(options),
+        guard_(std::move(guard)),
+        locks_((options.root.empty() ? posix::DefaultRootDirectory() : options.root) + "/.locks") {
+    x11_ = x11::SdlUsesX11();
+    SDL_DisplayMode mode{};
+    if (SDL_GetDesktopDisplayMode(0, &mode) == 0 && mode.w > 0 && mode.h > 0) desktop_ = {mode.w, mode.h};
+    SDL_Rect usable{};
+    usable_ = SDL_GetDisplayUsableBounds(0, &usable) == 0 ? Size{usable.w, usable.h} : desktop_;
+    screen_ = options.screenSize ? *options.screenSize : desktop_;
+    if (options.runForMs) runForDue_ = clock_.NowMs() + *options.runForMs;
+  }
+
+  ~SdlPlatform() override {
+    for (auto& [id, w] : wins_)
+      if (w.sdl) SDL_DestroyWindow(w.sdl);
+    wins_.clear();
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    SDL_Quit();
+  }
+
+  Clock& clock() override { return clock_; }
+  WindowSystem& windows() override { return *this; }
+  Display8& display() override { return *this; }
+  Dialogs& dialogs() override { return *this; }
+  const char* name() const override { return "sdl"; }
+
+  bool Finish() override {
+    const std::string& path = options().screenshot;
+    if (path.empty()) return true;
+    std::vector<uint32_t> px;
+    Size size;
+    std::string err = "no window was shown";
+    if (CaptureMain(px, size) &&
+        pngio::WriteRgb(path, static_cast<uint32_t>(size.width), static_cast<uint32_t>(size.height), px.data(), &err))
+      return true;
+    std::fprintf(stderr, "screenshot: %s\n", err.c_str());
+    return false;
+  }
+
+ private:
+  struct Win {
+    WindowId id = 0;
+    WindowSpec spec;
+    WindowHandler* handler = nullptr;
+    SDL_Window* sdl = nullptr;  // null for a child of one of our windows: it draws into its parent's
+    bool foreign = false;       // sdl wraps a window of another program
+    uint64_t xid = 0;
+    bool parentGone = false;
+    bool holdsScreenSaver = false;
+    Rect screen;  // client area in screen coordinates
+    bool visible = false;
+    bool destroying = false;
+    std::vector<Rect> invalid;  // client coordinates
+    SDL_Surface* lastSurface = nullptr;
+    std::unique_ptr<posix::InstanceLocks::Held> lock;
+  };
+
+  // ------------------------------------------------------------ windows
+
+  Win* Find(WindowId id) {
+    auto it = wins_.find(id);
+    return it == wins_.end() ? nullptr : &it->second;
+  }
+
+  Win* FindSdl(uint32_t sdlId) {
+    auto it = bySdl_.find(sdlId);
+    return it == bySdl_.end() ? nullptr : Find(it->second);
+  }
+
+  // The window that owns the SDL window `w` draws into.
+  Win* HostOf(Win& w) {
+    Win* h = &w;
+    while (h && !h->sdl) h = Find(h->spec.parent);
+    return h;
+  }
+
+  void RefreshRect(Win& w) {
+    if (!w.sdl) return;
+    if (w.foreign) {
+      if (auto r = native_.WindowRect(w.xid)) w.screen = *r;
+      return;
+    }
+    int x = 0, y = 0, width = 0, height = 0;
+    SDL_GetWindowPosition(w.sdl, &x, &y);
+    SDL_GetWindowSize(w.sdl, &width, &height);
+    w.screen = Rect::FromXYWH(x, y, width, height);
+  }
+
+  // Own children cover their parent exactly.
+  void LayoutChildren(WindowId parent) {
+    Win* p = Find(parent);
+    if (!p) return;
+    for (auto& [id, c] : wins_) {
+      if (c.spec.kind == WindowKind::Child && c.spec.parent == parent && !c.sdl) {
+        c.screen = p->screen;
+        LayoutChildren(id);
+      }
+    }
+  }
+
+  SDL_Window* CreateFullScreen(const WindowSpec& spec) {
+    Placement p = PlaceFullScreen(screen_, desktop_, usable_, options().windowed);
+    Uint32 flags = SDL_WINDOW_HIDDEN;
+    int x = 0, y = 0;
+    switch (p.mode) {
+      case Placement::Mode::DesktopFullScreen:
+        flags |= SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_BORDERLESS | SDL_WINDOW_ALWAYS_ON_TOP;
+        break;
+      case Placement::Mode::Borderless:
+        flags |= SDL_WINDOW_BORDERLESS | SDL_WINDOW_ALWAYS_ON_TOP;
+        break;
+      case Placement::Mode::Windowed:
+        x = y = SDL_WINDOWPOS_CENTERED;
+        break;
+    }
+    return SDL_CreateWindow(spec.title.c_str(), x, y, p.size.width, p.size.height, flags);
+  }
+
+  // A child of a window of another program: SDL draws straight into it.
+  bool CreateForeign(Win& w) {
+    if (!x11_) return false;  // only X11 windows can be drawn into
+    uint64_t xid = w.spec.nativeParent == kRootWindowHandle ? native_.Root() : w.spec.nativeParent;
+    auto rect = xid ? native_.WindowRect(xid) : std::nullopt;
+    if (!rect || rect->Empty()) return false;
+    w.sdl = SDL_CreateWindowFrom(reinterpret_cast<const void*>(static_cast<uintptr_t>(xid)));
+    if (!w.sdl) return false;
+    w.foreign = true;
+    w.xid = xid;
+    w.screen = *rect;
+    x11::WatchForeignWindow(w.sdl, xid);
+    SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+    return true;
+  }
+
+  WindowId Create(const WindowSpec& spec, WindowHandler* handler) override {
+    Win w;
+    w.spec = spec;
+    w.handler = handler;
+    switch (spec.kind) {
+      case WindowKind::FullScreen:
+        w.sdl = CreateFullScreen(spec);
+        if (!w.sdl) return 0;
+        break;
+      case WindowKind::Framed: {
+        if (spec.clientSize.width <= 0 || spec.clientSize.height <= 0) return 0;
+        Uint32 flags = SDL_WINDOW_HIDDEN | (spec.topmost ? SDL_WINDOW_ALWAYS_ON_TOP : 0);
+        w.sdl = SDL_CreateWindow(spec.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                 spec.clientSize.width, spec.clientSize.height, flags);
+        if (!w.sdl) return 0;
+        break;
+      }
+      case WindowKind::Child:
+        if (spec.parent != 0) {
+          Win* p = Find(spec.parent);
+          if (!p) return 0;
+          w.screen = p->screen;
+        } else if (spec.nativeParent == 0 || !CreateForeign(w)) {
+          return 0;
+        }
+        break;
+    }
+    WindowId id = nextId_++;
+    w.id = id;
+    if (w.sdl && !w.foreign) RefreshRect(w);
+    if (w.sdl) bySdl_[SDL_GetWindowID(w.sdl)] = id;
+    if (!spec.className.empty() && !spec.title.empty()) w.lock = locks_.Acquire(spec.className + "\n" + spec.title);
+    wins_.emplace(id, std::move(w));
+    bool ownChild = spec.kind == WindowKind::Child && spec.parent != 0;
+    if (!ownChild && (main_ == 0 || !Find(main_))) main_ = id;
+    Send(id, MsgType::Create, 0, 0);
+    return Find(id) ? id : 0;
+  }
+
+  bool Destroy(WindowId id) override {
+    Win* w = Find(id);
+    if (!w || w->destroying) return false;
+    w->destroying = true;
+    std::vector<WindowId> children;
+    for (auto& [cid, c] : wins_)
+      if (c.spec.kind == WindowKind::Child && c.spec.parent == id) children.push_back(cid);
+    for (WindowId c : children) Destroy(c);
+    Send(id, MsgType::Destroy, 0, 0);
+    if ((w = Find(id)) == nullptr) return true;
+    KeepFrame(*w);
+    ReleaseScreenSaver(*w);
+    WindowId parent = w->spec.kind == WindowKind::Child ? w->spec.parent : 0;
+    if (w->sdl) {
+      bySdl_.erase(SDL_GetWindowID(w->sdl));
+      SDL_DestroyWindow(w->sdl);
+    }
+    wins_.erase(id);
+    if (focus_ == id) focus_ = parent;
+    if (active_ == id) active_ = 0;
+    if (parent) Invalidate(parent, std::nullopt);
+    return true;
+  }
+
+  bool Exists(WindowId w) override { return wins_.count(w) != 0; }
+
+  void Show(WindowId id, bool visible) override {
+    Win* w = Find(id);
+    if (!w || w->visible == visible) return;
+    w->visible = visible;
+    if (w->sdl && !w->foreign) {
+      if (visible) {
+        SDL_ShowWindow(w->sdl);
+        SDL_RaiseWindow(w->sdl);
+        RefreshRect(*w);
+        LayoutChildren(id);
+      } else {
+        SDL_HideWindow(w->sdl);
+      }
+    }
+    if (!visible) {
+      ReleaseScreenSaver(*w);
+      return;
+    }
+    if (w->spec.kind == WindowKind::FullScreen && !HostParent(options()) && !w->holdsScreenSaver) {
+      // The desktop's own saver must not start over ours.
+      w->holdsScreenSaver = true;
+      if (screenSaverHolds_++ == 0) SDL_DisableScreenSaver();
+    }
+    Invalidate(id, std::nullopt);
+    focus_ = id;
+    active_ = TopOf(id);
+    Post({id, MsgType::Activate, 1, 0, clock_.NowMs()});
+    // A window that appears under the cursor is told where the cursor is.
+    Point c = CursorPos();
+    if (w->screen.Contains(c))
+      Post({id, MsgType::MouseMove, 0, PackPoint({c.x - w->screen.left, c.y - w->screen.top}), clock_.NowMs()});
+  }
+
+  void ReleaseScreenSaver(Win& w) {
+    if (!w.holdsScreenSaver) return;
+    w.holdsScreenSaver = false;
+    if (--screenSaverHolds_ == 0) SDL_EnableScreenSaver();
+  }
+
+  void SetTitle(WindowId id, const std::string& title) override {
+    Win* w = Find(id);
+    if (!w) return;
+    w->spec.title = title;
+    if (w->sdl && !w->foreign) SDL_SetWindowTitle(w->sdl, title.c_str());
+  }
+
+  void SetKind(WindowId id, WindowKind kind, Size clientSize) override {
+    Win* w = Find(id);
+    if (!w || kind == WindowKind::Child || !w->sdl || w->foreign) return;
+    w->spec.kind = kind;
+    w->spec.clientSize = clientSize;
+    if (kind == WindowKind::FullScreen) {
+      Placement p = PlaceFullScreen(screen_, desktop_, usable_, options().windowed);
+      if (p.mode == Placement::Mode::Windowed) {
+        SDL_SetWindowFullscreen(w->sdl, 0);
+        SDL_SetWindowBordered(w->sdl, SDL_TRUE);
+        SDL_SetWindowSize(w->sdl, p.size.width, p.size.height);
+        SDL_SetWindowPosition(w->sdl, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+      } else {
+        SDL_SetWindowBordered(w->sdl, SDL_FALSE);
+        SDL_SetWindowSize(w->sdl, p.size.width, p.size.height);
+        SDL_SetWindowPosition(w->sdl, 0, 0);
+        if (p.mode == Placement::Mode::DesktopFullScreen) SDL_SetWindowFullscreen(w->sdl, SDL_WINDOW_FULLSCREEN_DESKTOP);
+      }
+    } else {
+      if (clientSize.width <= 0 || clientSize.height <= 0) return;
+      SDL_SetWindowFullscreen(w->sdl, 0);
+      SDL_SetWindowBordered(w->sdl, SDL_TRUE);
+      SDL_SetWindowSize(w->sdl, clientSize.width, clientSize.height);
+      SDL_SetWindowPosition(w->sdl, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+    }
+    RefreshRect(*w);
+    LayoutChildren(id);
+    w->invalid.clear();
+    if (w->visible) Invalidate(id, std::nullopt);
+    Post({id, MsgType::Size, 0, PackPoint({w->screen.Width(), w->screen.Height()}), clock_.NowMs()});
+  }
+
+  void Minimize(WindowId id) override {
+    Win* w = Find(id);
+    if (!w) return;
+    if (w->sdl && !w->foreign) SDL_MinimizeWindow(w->sdl);
+    w->visible = false;
+    if (active_ == TopOf(id)) active_ = 0;
+    Post({id, MsgType::Activate, 0, 0, clock_.NowMs()});
+  }
+
+  Rect ClientRect(WindowId id) override {
+    Win* w = Find(id);
+    return w ? Rect{0, 0, w->screen.Width(), w->screen.Height()} : Rect{};
+  }
+
+  Rect WindowRect(WindowId id) override {
+    Win* w = Find(id);
+    return w ? w->screen : Rect{};
+  }
+
+  std::optional<Rect> NativeWindowRect(NativeHandle h) override {
+    if (!x11_ || h == 0) return std::nullopt;
+    return native_.WindowRect(h == kRootWindowHandle ? native_.Root() : h);
+  }
+
+  WindowId TopOf(WindowId id) {
+    Win* w = Find(id);
+    while (w && w->spec.kind == WindowKind::Child && Find(w->spec.parent)) w = Find(w->spec.parent);
+    return w ? w->id : 0;
+  }
+
+  WindowId Foreground() override { return Exists(focus_) ? TopOf(focus_) : 0; }
+  WindowId Focus() override { return Exists(focus_) ? focus_ : 0; }
+
+  bool FindRunning(const std::string& className, const std::string& title) override {
+    return locks_.IsHeld(className + "\n" + title);
+  }
+
+  // ------------------------------------------------------------ queue
+
+  void Post(const Message& msg) override { queue_.Post(msg, clock_.NowMs()); }
+  void PostQuit(int exitCode) override { queue_.PostQuit(exitCode); }
+
+  bool Peek(Message& out, bool remove) override {
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) Translate(e);
+    CheckRunFor();
+    DestroyOrphans();
+    if (queue_.Take(out, remove, clock_.NowMs())) return true;
+    for (auto& [id, w] : wins_) {
+      if (w.visible && !w.invalid.empty()) {
+        out = Message{id, MsgType::Paint, 0, 0, clock_.NowMs()};
+        return true;
+      }
+    }
+    return false;
+  }
+
+  bool Get(Message& out) override {
+    while (!Peek(out, true)) WaitMessage(std::nullopt);
+    return out.type != MsgType::Quit;
+  }
+
+  void WaitMessage(std::optional<uint32_t> due) override {
+    for (;;) {
+      Message m;
+      if (Peek(m, false)) return;
+      uint32_t now = clock_.NowMs();
+      if (due && TimeReached(now, *due)) return;
+      int64_t wait = due ? static_cast<int64_t>(TimeUntil(now, *due)) : -1;
+      if (runForDue_ && !ended_) {
+        int64_t r = TimeUntil(now, *runForDue_);
+        wait = wait < 0 ? r : std::min(wait, r);
+      }
+      // Sleeps in the X connection until an event comes or the time is up.
+      SDL_Event e;
+      int got = wait < 0 ? SDL_WaitEvent(&e) : SDL_WaitEventTimeout(&e, static_cast<int>(std::max<int64_t>(wait, 1)));
+      if (got) Translate(e);
+    }
+  }
+
+  int64_t Dispatch(const Message& msg) override {
+    Win* w = Find(msg.window);
+    if (!w) return 0;
+    if (!w->handler) return DefaultHandler(msg);
+    return w->handler->OnMessage(msg);
+  }
+
+  int64_t Send(WindowId id, MsgType type, uint64_t wparam, int64_t lparam) override {
+    return Dispatch(Message{id, type, wparam, lparam, clock_.NowMs()});
+  }
+
+  int64_t DefaultHandler(const Message& msg) override { return StandardDefaultHandler(*this, msg); }
+
+  // --run-for: then as if a key were pressed; a preview's parent goes away.
+  void CheckRunFor() {
+    if (!runForDue_ || ended_ || !TimeReached(clock_.NowMs(), *runForDue_)) return;
+    if (Win* m = Find(main_)) KeepFrame(*m);
+    ended_ = true;
+    WindowId target = Focus() ? Focus() : main_;
+    if (target) {
+      Post({target, MsgType::KeyDown, vk::kEscape, 0, clock_.NowMs()});
+      Post({target, MsgType::KeyUp, vk::kEscape, 0, clock_.NowMs()});
+    }
+    for (auto& [id, w] : wins_)
+      if (w.spec.kind == WindowKind::Child && w.spec.parent == 0) Post({id, MsgType::Close, 0, 0, clock_.NowMs()});
+  }
+
+  // A window of another program that we drew into is gone: our child goes with it.
+  void DestroyOrphans() {
+    uint64_t errors = x11::ErrorGuard::LostWindowErrors();
+    bool check = errors != lostErrorsSeen_;
+    lostErrorsSeen_ = errors;
+    std::vector<WindowId> gone;
+    for (auto& [id, w] : wins_) {
+      if (!w.foreign || w.destroying) continue;
+      if (check && !native_.WindowRect(w.xid)) w.parentGone = true;
+      if (w.parentGone) gone.push_back(id);
+    }
+    for (WindowId id : gone) Destroy(id);
+  }
+
+  // ------------------------------------------------------------ input
+
+  // The window of ours under `client` (client coordinates of SDL window `host`).
+  WindowId WindowAt(Win& host, Point client) {
+    Point p{client.x + host.screen.left, client.y + host.screen.top};
+    WindowId best = host.id;
+    int64_t bestArea = int64_t{host.screen.Width()} * host.screen.Height();
+    for (auto& [id, w] : wins_) {
+      if (id == host.id || w.sdl || !w.visible || !w.screen.Contains(p) || HostOf(w) != &host) continue;
+      int64_t area = int64_t{w.screen.Width()} * w.screen.Height();
+      if (area <= bestArea) {
+        best = id;
+        bestArea = area;
+      }
+    }
+    return best;
+  }
+
+  WindowId KeyTarget(Win& host) {
+    if (Win* f = Find(focus_); f && HostOf(*f) == &host) return f->id;
+    return host.id;
+  }
+
+  void PostMouse(Win& host, MsgType type, int x, int y) {
+    WindowId t = WindowAt(host, {x, y});
+    Win* w = Find(t);
+    Point p{x + host.screen.left - w->screen.left, y + host.screen.top - w->screen.top};
+    Post({t, type, 0, PackPoint(p), clock_.NowMs()});
+  }
+
+  void OnWindowEvent(Win& w, const SDL_WindowEvent& e) {
+    switch (e.event) {
+      case SDL_WINDOWEVENT_EXPOSED:
+        // The surface holds the last picture: show it again.
+        if (w.lastSurface) SDL_UpdateWindowSurface(w.sdl);
+        break;
+      case SDL_WINDOWEVENT_MOVED:
+        RefreshRect(w);
+        LayoutChildren(w.id);
+        break;
+      case SDL_WINDOWEVENT_SIZE_CHANGED: {
+        Rect before = w.screen;
+        RefreshRect(w);
+        LayoutChildren(w.id);
+        if (w.screen.Width() == before.Width() && w.screen.Height() == before.Height()) break;
+        Invalidate(w.id, std::nullopt);
+        Post({w.id, MsgType::Size, 0, PackPoint({w.screen.Width(), w.screen.Height()}), clock_.NowMs()});
+        break;
+      }
+      case SDL_WINDOWEVENT_CLOSE:
+        Post({w.id, MsgType::SysCommand, static_cast<uint64_t>(SysCmd::Close), 0, clock_.NowMs()});
+        break;
+      case SDL_WINDOWEVENT_FOCUS_GAINED: {
+        WindowId t = KeyTarget(w);
+        focus_ = t;
+        Post({t, MsgType::SetFocus, 0, 0, clock_.NowMs()});
+        if (active_ != w.id) {
+          active_ = w.id;
+          Post({w.id, MsgType::Activate, 1, 0, clock_.NowMs()});
+        }
+        break;
+      }
+      case SDL_WINDOWEVENT_FOCUS_LOST:
+        Post({KeyTarget(w), MsgType::KillFocus, 0, 0, clock_.NowMs()});
+        if (active_ == w.id) {
+          active_ = 0;
+          Post({w.id, MsgType::Activate, 0, 0, clock_.NowMs()});
+        }
+        break;
+      default:
+        break;
+    }
+  }
+
+  void Translate(const SDL_Event& e) {
+    switch (e.type) {
+      case SDL_QUIT:
+        // The session or a signal ends the program: close every top window.
+        for (auto& [id, w] : wins_)
+          if (w.spec.kind != WindowKind::Child || w.spec.parent == 0) Post({id, MsgType::Close, 0, 0, clock_.NowMs()});
+        if (wins_.empty()) PostQuit(0);
+        break;
+      case SDL_WINDOWEVENT:
+        if (Win* w = FindSdl(e.window.windowID)) OnWindowEvent(*w, e.window);
+        break;
+      case SDL_KEYDOWN:
+      case SDL_KEYUP: {
+        Win* w = FindSdl(e.key.windowID);
+        if (!w) break;
+        uint32_t v = VirtualKeyFor(e.key.keysym.sym);
+        bool down = e.type == SDL_KEYDOWN;
+        bool sys = IsSystemKey(v, (e.key.keysym.mod & KMOD_ALT) != 0);
+        if (v < 256) keys_[v] = down;
+        WindowId t = KeyTarget(*w);
+        MsgType type = down ? (sys ? MsgType::SysKeyDown : MsgType::KeyDown) : (sys ? MsgType::SysKeyUp : MsgType::KeyUp);
+        Post({t, type, v, 0, clock_.NowMs()});
+        // Keys that type a control character, as the system's key translation gives them.
+        if (down && !sys && (v == vk::kReturn || v == vk::kBack || v == vk::kTab || v == vk::kEscape))
+          Post({t, MsgType::Char, v, 0, clock_.NowMs()});
+        break;
+      }
+      case SDL_TEXTINPUT: {
+        Win* w = FindSdl(e.text.windowID);
+        if (!w) break;
+        std::vector<uint32_t> chars;
+        DecodeUtf8(e.text.text, chars);
+        for (uint32_t c : chars) Post({KeyTarget(*w), MsgType::Char, c, 0, clock_.NowMs()});
+        break;
+      }
+      case SDL_MOUSEMOTION:
+        if (Win* w = FindSdl(e.motion.windowID)) PostMouse(*w, MsgType::MouseMove, e.motion.x, e.motion.y);
+        break;
+      case SDL_MOUSEBUTTONDOWN:
+      case SDL_MOUSEBUTTONUP: {
+        Win* w = FindSdl(e.button.windowID);
+        if (!w || (e.button.button != SDL_BUTTON_LEFT && e.button.button != SDL_BUTTON_RIGHT)) break;
+        bool left = e.button.button == SDL_BUTTON_LEFT;
+        bool down = e.type == SDL_MOUSEBUTTONDOWN;
+        MsgType type = left ? (down ? MsgType::LButtonDown : MsgType::LButtonUp)
+                            : (down ? MsgType::RButtonDown : MsgType::RButtonUp);
+        PostMouse(*w, type, e.button.x, e.button.y);
+        break;
+      }
+      case SDL_SYSWMEVENT:
+        for (auto& [id, w] : wins_)
+          if (w.foreign && x11::IsDestroyOf(*e.syswm.msg, w.xid)) w.parentGone = true;
+        break;
+      default:
+        break;
+    }
+  }
+
+  // ------------------------------------------------------------ painting
+
+  void Invalidate(WindowId id, const std::optional<Rect>& r) override {
+    if (Win* w = Find(id)) AddInvalid(w->invalid, {w->screen.Width(), w->screen.Height()}, r);
+  }
+
+  void Update(WindowId id) override {
+    Win* w = Find(id);
+    if (w && w->visible && !w->invalid.empty()) Send(id, MsgType::Paint, 0, 0);
+  }
+
+  PaintSession BeginPaint(WindowId id) override {
+    Win* w = Find(id);
+    if (!w) return PaintSession{id, {}, {}};
+    return TakeInvalid(id, w->invalid);
+  }
+
+  // Pushes exactly the painted pieces to the screen.
+  void EndPaint(const PaintSession& s) override {
+    Win* w = Find(s.window);
+    if (!w || !w->visible) return;
+    Win* host = HostOf(*w);
+    if (!host || !host->visible || !Surface(*host)) return;
+    Rect client{0, 0, w->screen.Width(), w->screen.Height()};
+    Rect hostClient{0, 0, host->screen.Width(), host->screen.Height()};
+    int32_t dx = w->screen.left - host->screen.left, dy = w->screen.top - host->screen.top;
+    std::vector<SDL_Rect> rects;
+    for (const Rect& c : s.clip) {
+      Rect r = c.Intersect(client).Offset(dx, dy).Intersect(hostClient);
+      if (!r.Empty()) rects.push_back({r.left, r.top, r.Width(), r.Height()});
+    }
+    if (!rects.empty()) SDL_UpdateWindowSurfaceRects(host->sdl, rects.data(), static_cast<int>(rects.size()));
+  }
+
+  // The window surface, cleared to black whenever SDL makes a new one.
+  SDL_Surface* Surface(Win& host) {
+    SDL_Surface* s = SDL_GetWindowSurface(host.sdl);
+    if (s && s != host.lastSurface) {
+      SDL_FillRect(s, nullptr, SDL_MapRGB(s->format, 0, 0, 0));
+      host.lastSurface = s;
+    }
+    return s;
+  }
+
+  // Calls `draw(surface, area)` for each piece of the session's clip, in the
+  // host surface's coordinates, with the surface locked.
+  template <typename F>
+  void ForEachClip(const PaintSession& session, const Rect& limit, F&& draw) {
+    Win* w = Find(session.window);
+    if (!w) return;
+    Win* host = HostOf(*w);
+    SDL_Surface* surf = host ? Surface(*host) : nullptr;
+    if (!surf) return;
+    int32_t dx = w->screen.left - host->screen.left, dy = w->screen.top - host->screen.top;
+    Rect client{0, 0, w->screen.Width(), w->screen.Height()};
+    if (SDL_MUSTLOCK(surf) && SDL_LockSurface(surf) != 0) return;
+    for (const Rect& c : session.clip) {
+      Rect r = c.Intersect(client).Intersect(limit);
+      if (!r.Empty()) draw(surf, r.Offset(dx, dy), Point{dx, dy});
+    }
+    if (SDL_MUSTLOCK(surf)) SDL_UnlockSurface(surf);
+  }
+
+  void DrawIndexed(const PaintSession& session, const IndexedView& src, const ColorTable& colors,
+                   Point dest) override {
+    if (!src.bits || src.width <= 0 || src.height <= 0) return;
+    Rect picture = Rect::FromXYWH(dest.x, dest.y, src.width, src.height);
+    uint32_t lut[256];
+    const SDL_PixelFormat* format = nullptr;
+    ForEachClip(session, picture, [&](SDL_Surface* surf, const Rect& area, Point offset) {
+      if (format != surf->format) {
+        format = surf->format;
+        for (int i = 0; i < 256; ++i) lut[i] = SDL_MapRGB(format, colors[i].r, colors[i].g, colors[i].b);
+      }
+      ConvertIndexed(src, {dest.x + offset.x, dest.y + offset.y}, area, lut, format->BytesPerPixel,
+                     static_cast<uint8_t*>(surf->pixels), surf->pitch, {surf->w, surf->h});
+    });
+  }
+
+  void Fill(const PaintSession& session, const Rect& r, Bgrx color) override {
+    ForEachClip(session, r, [&](SDL_Surface* surf, const Rect& area, Point) {
+      SDL_Rect sr{area.left, area.top, area.Width(), area.Height()};
+      SDL_FillRect(surf, &sr, SDL_MapRGB(surf->format, color.r, color.g, color.b));
+    });
+  }
+
+  // ------------------------------------------------------------ screenshots
+
+  // The window's picture as 0x00RRGGBB, read back from its host's surface.
+  bool Capture(Win& w, std::vector<uint32_t>& pixels, Size& size) {
+    Win* host = HostOf(w);
+    SDL_Surface* surf = host ? Surface(*host) : nullptr;
+    if (!surf) return false;
+    std::vector<uint32_t> all(static_cast<size_t>(surf->w) * surf->h);
+    if (SDL_ConvertPixels(surf->w, surf->h, surf->format->format, surf->pixels, surf->pitch, SDL_PIXELFORMAT_RGB888,
+                          all.data(), surf->w * 4) != 0)
+      return false;
+    Rect r = Rect::FromXYWH(w.screen.left - host->screen.left, w.screen.top - host->screen.top, w.screen.Width(),
+                            w.screen.Height())
+                 .Intersect(Rect::FromXYWH(0, 0, surf->w, surf->h));
+    if (r.Empty()) return false;
+    size = {r.Width(), r.Height()};
+    pixels.clear();
+    pixels.reserve(static_cast<size_t>(size.width) * size.height);
+    for (int32_t y = r.top; y < r.bottom; ++y) {
+      const uint32_t* row = all.data() + static_cast<size_t>(y) * surf->w;
+      for (int32_t x = r.left; x < r.right; ++x) pixels.push_back(row[x] & 0xFFFFFFu);
+    }
+    return true;
+  }
+
+  void KeepFrame(Win& w) {
+    if (w.id != main_ || ended_ || options().screenshot.empty()) return;
+    if (!Capture(w, keptFrame_, keptSize_)) keptFrame_.clear();
+  }
+
+  bool CaptureMain(std::vector<uint32_t>& pixels, Size& size) {
+    Win* m = Find(main_);
+    if (!ended_ && m) return Capture(*m, pixels, size);
+    if (keptFrame_.empty()) return false;
+    pixels = keptFrame_;
+    size = keptSize_;
+    return true;
+  }
+
+  // ------------------------------------------------------------ input state
+
+  Point CursorPos() override {
+    int x = 0, y = 0;
+    SDL_GetGlobalMouseState(&x, &y);
+    return {x, y};
+  }
+
+  int ShowCursor(bool show) override {
+    cursorCount_ += show ? 1 : -1;
+    SDL_ShowCursor(cursorCount_ >= 0 ? SDL_ENABLE : SDL_DISABLE);
+    return cursorCount_;
+  }
+
+  bool IsKeyDown(uint32_t vk) override { return vk < 256 && keys_[vk]; }
+  Size ScreenSize() override { return screen_; }
+
+  // ------------------------------------------------------------ dialogs
+
+  SDL_Window* OwnerWindow(WindowId owner) {
+    Win* w = Find(owner);
+    Win* host = w ? HostOf(*w) : nullptr;
+    return host && !host->foreign ? host->sdl : nullptr;
+  }
+
+  int MessageBox(WindowId owner, const std::string& text, const std::string& caption, BoxButtons buttons,
+                 BoxIcon icon) override {
+    auto pressed = ShowBox(OwnerWindow(owner), caption, text, ButtonsFor(buttons), icon);
+    if (!pressed || *pressed < 0) return EscapeAnswer(buttons);
+    return *pressed;
+  }
+
+  int RunModal(const DialogTemplate& tmpl, WindowId parent, DialogHandler& handler) override {
+    Size px = DialogUnitsToPixels(tmpl.size);
+    DialogState host(Rect::FromXYWH(0, 0, px.width, px.height), tmpl);
+    handler.OnInit(host);
+    DialogTemplate shown = tmpl;
+    while (!host.result_) {
+      for (auto& c : shown.controls) c.text = host.texts_[c.id];
+      DialogAsBox box = DescribeDialog(shown);
+      auto pressed = ShowBox(OwnerWindow(parent), shown.caption, box.text, box.buttons, BoxIcon::None);
+      if (!pressed) return -1;
+      if (*pressed >= 0) {
+        handler.OnCommand(host, *pressed);
+        continue;
+      }
+      // Closed without a button: Escape, then the close box.
+      handler.OnCommand(host, kBoxCancel);
+      if (!host.result_) handler.OnSysCommand(host, SysCmd::Close);
+    }
+    return *host.result_;
+  }
+
+  // Lives until SDL has closed its connections, which may still report
+  // errors about foreign windows that went away.
+  std::unique_ptr<x11::ErrorGuard> guard_;
+  RealClock clock_;
+  bool x11_ = false;
+  x11::NativeWindows native_;
+  uint64_t lostErrorsSeen_ = 0;
+  Size desktop_{640, 480};
+  Size usable_{640, 480};
+  Size screen_{640, 480};
+  std::map<WindowId, Win> wins_;
+  std::map<uint32_t, WindowId> bySdl_;
+  WindowId nextId_ = 1;
+  WindowId focus_ = 0;
+  WindowId active_ = 0;
+  WindowId main_ = 0;
+  MessageQueue queue_;
+  int cursorCount_ = 0;
+  int screenSaverHolds_ = 0;
+  bool keys_[256] = {};
+  std::optional<uint32_t> runForDue_;
+  bool ended_ = false;
+  std::vector<uint32_t> keptFrame_;
+  Size keptSize_;
+  posix::InstanceLocks locks_;
+};
+
+}  // namespace
+
+std::unique_ptr<Platform> CreateSdlPlatform(const CommonOptions& options, std::string* error) {
+  // Software window surfaces pushed rectangle by rectangle; no GPU texture.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  // The programs decide themselves when the desktop's saver may not start.
+  SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+  SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+  SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+  SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+  // Installed before SDL's own X error handler, so that SDL hands such errors
+  // on to it, also while it closes its connections at the end.
+  std::unique_ptr<x11::ErrorGuard> guard;
+  if (const char* d = std::getenv("DISPLAY"); d && *d) guard = std::make_unique<x11::ErrorGuard>();
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    if (error) *error = std::string("no display: ") + SDL_GetError();
+    return nullptr;
+  }
+  return std::make_unique<SdlPlatform>(options, std::move(guard));
+}
+
+}  // namespace platform::sdl
