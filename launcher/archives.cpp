@@ -73,10 +73,7 @@ bool ArchiveSet::OpenArchive(ArchiveKind kind) {
   if (h.open()) return true;
   openError_.clear();
   std::unique_ptr<machine::File> file;
-  if (machine::WinError e = files_.Open(PathOf(kind), machine::OpenMode::Read, file)) {
-    openError_ = machine::WinErrorText(e);
-    return false;
-  }
+  if (files_.Open(PathOf(kind), machine::OpenMode::Read, file) != machine::kErrorSuccess) return false;
   // The sound-effect handles share the BGM directory: only the first of
   // these handles to open reads it.
   if (kind >= kArcSe0) {

@@ -67,8 +67,9 @@ class ArchiveSet {
   // leaves the old file as it was).
   bool WriteLoose(std::string_view name, std::span<const uint8_t> bytes);
 
-  // Opens one handle; false (with OpenError()) when the file is missing or
-  // its directory does not fit the file. An open handle stays as it is.
+  // Opens one handle; false when the file cannot be opened or its directory
+  // does not fit the file (OpenError() then says why). An open handle stays
+  // as it is.
   bool OpenArchive(ArchiveKind kind);
   void CloseArchive(ArchiveKind kind);
   // Closes every handle that is open.

@@ -60,7 +60,9 @@ struct EngineOptions {
 
 // How PumpOnce ends a pass: Yield returns at once (the interpreter between
 // instructions); Wait sleeps until a message arrives or the next periodic job
-// is due (loops that wait for time, input or sound).
+// is due (loops that wait for time, input or sound). Under the headless back
+// end time moves only in waits and sleeps, so a loop that waits for input or
+// time must pass Wait: with Yield alone it would never see time go on.
 enum class PumpMode : uint8_t { Yield, Wait };
 
 // The run state: 0 while running, 3 + activation kind after an activation,

@@ -126,7 +126,7 @@ TEST_F(ArchiveSetTest, MissingArchiveIsReportedOnlyAtItsFirstRead) {
   EXPECT_FALSE(set.ReadScript("MAIN.MES", memory));
   ASSERT_EQ(reports().size(), 1u);
   EXPECT_EQ(reports()[0].caption, "ファイルオープンエラー");
-  EXPECT_EQ(reports()[0].text, "MES.ARC\nfile not found");
+  EXPECT_EQ(reports()[0].text, "MES.ARC");
 }
 
 TEST_F(ArchiveSetTest, CompressedScriptsAndDataLooseOrArchived) {
@@ -192,11 +192,11 @@ TEST_F(ArchiveSetTest, FailuresAndTheirCaptions) {
       {"entry missing", BuildArchive({{"A.MES", "abc"}}), "b.mes", "ファイル検索エラー", "B.MES"},
       {"name longer than an entry name", BuildArchive({{"A.MES", "abc"}}), "A.MES.LONGER", "ファイル検索エラー",
        "A.MES.LONGER"},
-      {"entry past the end of the file", truncated, "A.MES", "ファイルの読み込みに失敗しました。", ""},
+      {"entry past the end of the file", truncated, "a.mes", "ファイルの読み込みに失敗しました。", "A.MES\n"},
       {"entry offset past the end", BuildArchive({{"A.MES", "abc", 1 << 30, 3}}), "A.MES",
-       "ファイルの読み込みに失敗しました。", ""},
-      {"directory longer than the file", hugeCount, "A.MES", "ファイルオープンエラー", ""},
-      {"no count at all", "\x01", "A.MES", "ファイルオープンエラー", ""},
+       "ファイルの読み込みに失敗しました。", "A.MES\n"},
+      {"directory longer than the file", hugeCount, "A.MES", "ファイルオープンエラー", "MES.ARC\n"},
+      {"no count at all", "\x01", "A.MES", "ファイルオープンエラー", "MES.ARC\n"},
   };
   for (const Case& c : cases) {
     fatal_.reports.clear();
@@ -206,8 +206,13 @@ TEST_F(ArchiveSetTest, FailuresAndTheirCaptions) {
     EXPECT_FALSE(set.ReadScript(c.name, memory)) << c.what;
     ASSERT_EQ(reports().size(), 1u) << c.what;
     EXPECT_EQ(reports()[0].caption, c.caption) << c.what;
-    if (!c.text.empty()) {
-      EXPECT_EQ(reports()[0].text, c.text) << c.what;
+    // Exact for the plain failures; damage is explained after the name.
+    const std::string& text = reports()[0].text;
+    if (c.text.back() == '\n') {
+      EXPECT_EQ(text.substr(0, c.text.size()), c.text) << c.what;
+      EXPECT_GT(text.size(), c.text.size()) << c.what;
+    } else {
+      EXPECT_EQ(text, c.text) << c.what;
     }
   }
 }

@@ -116,7 +116,7 @@ TEST_F(EngineTest, FailuresBeforeTheScriptRuns) {
     const char* text;
   };
   const Case cases[] = {
-      {"missing MES archive", "[FILE]\nbARCMES=1\n", "x", "ファイルオープンエラー", "MES.ARC\nfile not found"},
+      {"missing MES archive", "[FILE]\nbARCMES=1\n", "x", "ファイルオープンエラー", "MES.ARC"},
       {"missing start script", "", nullptr, "ファイルオープンエラー", "MAIN.MES"},
   };
   for (const Case& c : cases) {
