@@ -224,6 +224,18 @@ platform::DialogTemplate AboutDialogTemplate(const SaverInfo& info) {
 
 int SaverMain(platform::Platform& platform, const std::vector<std::string>& args, const SaverInfo& info) {
   auto& w = platform.windows();
+  if (auto host = platform::HostParent(platform.options())) {
+    // Drawing into a window a screen-saver daemon gave us: the full scene in
+    // that window; the daemon ends us, input does not, and no setting changes.
+    SaverApp app(platform, info, false);
+    if (app.CreateSaverWindow(*host)) {
+      app.ShowSaverWindow();
+      app.SetTickPeriod(info.tickPeriodMs);
+      app.RunMessageLoop();
+      app.SetTickPeriod(0);
+    }
+    return 0;
+  }
   ParsedSaverCommand cmd = ParseCommandLine(args, w.Foreground());
   switch (cmd.mode) {
     case SaverMode::Saver: {

@@ -162,6 +162,18 @@ TEST_F(SaverAppTest, PreviewChangesNoSettings) {
   EXPECT_TRUE(probe_.activeDuringRun.front());
 }
 
+TEST_F(SaverAppTest, HostWindowRunsTheFullSceneAndIgnoresInput) {
+  auto o = Options("200:key:65;300:move:1,1;400:click", 1000);
+  o.hostWindow = 0x1200007;
+  HeadlessPlatform p(o);
+  p.AddNativeWindow(0x1200007, platform::Rect::FromXYWH(0, 0, 800, 600));
+  p.machine().settings().SetScreenSaverActive(true);
+  SaverMain(p, {"probe"}, info_);
+  ASSERT_FALSE(probe_.ticks.empty());
+  EXPECT_GE(probe_.ticks.back(), 980u);
+  EXPECT_TRUE(probe_.activeDuringRun.front());
+}
+
 TEST_F(SaverAppTest, ASecondFullScreenSaverEndsAtOnceButAPreviewDoesNotBlockIt) {
   HeadlessPlatform other(Options());
   platform::WindowSpec spec;
