@@ -38,3 +38,14 @@ function(oxa_add_fuzzer name)
   target_link_options(${name} PRIVATE -fsanitize=fuzzer)
   set_property(GLOBAL APPEND PROPERTY OXA_FUZZERS ${name})
 endfunction()
+
+# Adds every sub-folder of the current folder that has a CMakeLists.txt: the
+# rooms of tests, tools, scenes, content and fuzz targets are found by folder.
+function(oxa_add_subfolders)
+  file(GLOB dirs LIST_DIRECTORIES true CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*)
+  foreach(dir IN LISTS dirs)
+    if(IS_DIRECTORY ${dir} AND EXISTS ${dir}/CMakeLists.txt)
+      add_subdirectory(${dir})
+    endif()
+  endforeach()
+endfunction()
