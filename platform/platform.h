@@ -9,6 +9,7 @@
 #include "platform/dialogs.h"
 #include "platform/display.h"
 #include "platform/options.h"
+#include "platform/surfaces.h"
 #include "platform/windows.h"
 
 namespace platform {
@@ -28,6 +29,9 @@ class Platform {
   virtual WindowSystem& windows() = 0;
   virtual Display8& display() = 0;
   virtual Dialogs& dialogs() = 0;
+  // Page-flipped and offscreen drawing surfaces. A back end without them
+  // hands out a device whose every display object fails to open.
+  virtual SurfaceDevice& surfaces() { return UnavailableSurfaces(); }
 
   // The back end's name ("headless", "sdl").
   virtual const char* name() const = 0;
