@@ -129,6 +129,18 @@ TEST_F(SdlDisplay, WindowOptionGivesAnOrdinaryWindow) {
   }
 }
 
+TEST_F(SdlDisplay, ChildOfOurOwnWindowDrawsInItsParentsPlaceAndGetsItsInput) {
+  auto p = Probe({"nested"});
+  ASSERT_TRUE(p->WaitForOutput("painted", kWait)) << p->Output();
+  EXPECT_NE(p->Output().find("client 320 200"), std::string::npos) << p->Output();
+  int x = (kScreenW - 320) / 2, y = (kScreenH - 200) / 2;
+  EXPECT_TRUE(X().WaitFor(0, [&](const xvfb::Image& i) { return ShowsBands(i, x, y, 320, 200); }, kWait));
+  // The movement reaches the child in its own coordinates, and it closes.
+  X().MoveMouse(x + 10, y + 12);
+  ExpectEnds(*p, 0);
+  EXPECT_NE(p->Output().find("msg MouseMove 10 12"), std::string::npos) << p->Output();
+}
+
 TEST_F(SdlDisplay, DrawsIntoAForeignWindowAndIgnoresInput) {
   struct Case {
     const char* how;

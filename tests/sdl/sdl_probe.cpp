@@ -5,7 +5,7 @@
 // or mouse movement in full screen, never on input inside another program's
 // window.
 //
-//   sdl-probe [common options] full|framed|child [--flip-after MS] [--animate SIDE]
+//   sdl-probe [common options] full|framed|nested|child [--flip-after MS] [--animate SIDE]
 //   sdl-probe [common options] box | modal | find CLASS TITLE
 #include <cstdio>
 #include <cstdlib>
@@ -95,6 +95,7 @@ class ProbeWindow final : public platform::WindowHandler {
         if (!painted_) Log("painted");
         if (flipped_ && !flipShown_) Log("flipped");
         painted_ = true;
+        ++paints_;
         flipShown_ = flipped_;
         return 0;
       }
@@ -128,6 +129,25 @@ class ProbeWindow final : public platform::WindowHandler {
   bool flipped_ = false;
   bool flipShown_ = false;
   int ticks_ = 0;
+
+ public:
+  int paints_ = 0;
+};
+
+// A parent window that only fills itself with yellow.
+class FillWindow final : public platform::WindowHandler {
+ public:
+  explicit FillWindow(platform::Platform& p) : p_(p) {}
+  int64_t OnMessage(const Message& m) override {
+    if (m.type != MsgType::Paint) return p_.windows().DefaultHandler(m);
+    auto s = p_.windows().BeginPaint(m.window);
+    p_.display().Fill(s, {0, 0, 10000, 10000}, {0, 255, 255, 0});
+    p_.windows().EndPaint(s);
+    return 0;
+  }
+
+ private:
+  platform::Platform& p_;
 };
 
 int RunWindow(platform::Platform& p, const std::string& shape, const std::vector<std::string>& args) {
@@ -149,7 +169,7 @@ int RunWindow(platform::Platform& p, const std::string& shape, const std::vector
     spec.kind = platform::WindowKind::FullScreen;
     spec.title = kClass;
     spec.topmost = true;
-  } else if (shape == "framed") {
+  } else if (shape == "framed" || shape == "nested") {
     spec.kind = platform::WindowKind::Framed;
     spec.title = "probe";
     spec.clientSize = {320, 200};
@@ -160,6 +180,15 @@ int RunWindow(platform::Platform& p, const std::string& shape, const std::vector
     preview = true;
   }
   ProbeWindow handler(p, preview);
+  FillWindow parentHandler(p);
+  platform::WindowId parent = 0;
+  if (shape == "nested") {
+    // A child covering a window of ours: it draws into its parent's area.
+    parent = w.Create(spec, &parentHandler);
+    spec.kind = platform::WindowKind::Child;
+    spec.parent = parent;
+    spec.title.clear();
+  }
   auto id = w.Create(spec, &handler);
   if (!id) {
     Log("create failed");
@@ -169,6 +198,7 @@ int RunWindow(platform::Platform& p, const std::string& shape, const std::vector
   platform::Size screen = w.ScreenSize();
   platform::Rect c = w.ClientRect(id);
   Log("backend %s screen %d %d client %d %d", p.name(), screen.width, screen.height, c.Width(), c.Height());
+  if (parent) w.Show(parent, true);
   w.Show(id, true);
   if (!preview) w.ShowCursor(false);
   auto& clock = p.clock();
@@ -194,6 +224,7 @@ int RunWindow(platform::Platform& p, const std::string& shape, const std::vector
     if (animate > 0 && w.Exists(id)) handler.Animate(animate);
   }
   if (!preview) w.ShowCursor(true);
+  Log("paints %d", handler.paints_);
   Log("exit %d", static_cast<int>(m.wparam));
   return static_cast<int>(m.wparam);
 }
