@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -75,6 +76,7 @@ bool Server::Start(int width, int height, std::string* why) {
       dup2(null, 2);
     }
     setpgid(0, 0);  // keep the terminal's signals away from the server
+    prctl(PR_SET_PDEATHSIG, SIGTERM);  // and end it with the test, however the test ends
     execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(), "-nolisten", "tcp", "-br",
            "-noreset", static_cast<char*>(nullptr));
     _exit(127);
@@ -279,6 +281,7 @@ bool Program::Start(const Server& server, const std::string& path, const std::ve
   envp.push_back(nullptr);
   pid_ = fork();
   if (pid_ == 0) {
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
     dup2(out, 1);
     dup2(out, 2);
     int null = open("/dev/null", O_RDONLY);
