@@ -352,6 +352,7 @@ class SdlPlatform final : public Platform, private WindowSystem, private Display
     if (!w || kind == WindowKind::Child || !w->sdl || w->foreign) return;
     w->spec.kind = kind;
     w->spec.clientSize = clientSize;
+    Point pointer = CursorPos();
     if (kind == WindowKind::FullScreen) {
       Placement p = PlaceFullScreen(screen_, desktop_, usable_, options().windowed);
       if (p.mode == Placement::Mode::Windowed) {
@@ -372,6 +373,8 @@ class SdlPlatform final : public Platform, private WindowSystem, private Display
       SDL_SetWindowSize(w->sdl, clientSize.width, clientSize.height);
       SDL_SetWindowPosition(w->sdl, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
     }
+    // SDL keeps the pointer where it was in the window; it stays where it was on the screen.
+    if (CursorPos() != pointer) SDL_WarpMouseGlobal(pointer.x, pointer.y);
     RefreshRect(*w);
     LayoutChildren(id);
     w->invalid.clear();
@@ -760,6 +763,9 @@ class SdlPlatform final : public Platform, private WindowSystem, private Display
   // ------------------------------------------------------------ input state
 
   Point CursorPos() override {
+    // SDL's own answer lags behind when a window has just moved.
+    if (x11_)
+      if (auto p = native_.Pointer()) return *p;
     int x = 0, y = 0;
     SDL_GetGlobalMouseState(&x, &y);
     return {x, y};

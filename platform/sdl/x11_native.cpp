@@ -71,6 +71,16 @@ std::optional<Rect> NativeWindows::WindowRect(uint64_t xid) {
   return Rect::FromXYWH(x, y, attrs.width, attrs.height);
 }
 
+std::optional<Point> NativeWindows::Pointer() {
+  if (!Open()) return std::nullopt;
+  Display* d = Dpy(display_);
+  Window root = 0, child = 0;
+  int x = 0, y = 0, wx = 0, wy = 0;
+  unsigned mask = 0;
+  if (!XQueryPointer(d, DefaultRootWindow(d), &root, &child, &x, &y, &wx, &wy, &mask)) return std::nullopt;
+  return Point{x, y};
+}
+
 bool SdlUsesX11() {
   const char* driver = SDL_GetCurrentVideoDriver();
   return driver && std::strcmp(driver, "x11") == 0;

@@ -25,6 +25,8 @@ class NativeWindows {
   // The window's area in screen coordinates; nullopt when it does not exist.
   std::optional<Rect> WindowRect(uint64_t xid);
   uint64_t Root();
+  // Where the pointer is on the screen, asked of the server itself.
+  std::optional<Point> Pointer();
 
  private:
   bool Open();

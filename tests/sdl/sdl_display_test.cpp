@@ -129,6 +129,15 @@ TEST_F(SdlDisplay, WindowOptionGivesAnOrdinaryWindow) {
   }
 }
 
+TEST_F(SdlDisplay, FramedWindowSwitchesToFullScreen) {
+  auto p = Probe({"framed", "--full-after", "300"});
+  ASSERT_TRUE(p->WaitForOutput("resized 800 600", kWait)) << p->Output();
+  EXPECT_TRUE(X().WaitFor(0, [](const xvfb::Image& i) { return ShowsBands(i, 0, 0, kScreenW, kScreenH); }, kWait));
+  EXPECT_TRUE(p->Running()) << "the switch must not move the pointer: " << p->Output();
+  X().PressKey("Escape");
+  ExpectEnds(*p, 0);
+}
+
 TEST_F(SdlDisplay, ChildOfOurOwnWindowDrawsInItsParentsPlaceAndGetsItsInput) {
   auto p = Probe({"nested"});
   ASSERT_TRUE(p->WaitForOutput("painted", kWait)) << p->Output();

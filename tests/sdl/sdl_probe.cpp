@@ -5,7 +5,7 @@
 // or mouse movement in full screen, never on input inside another program's
 // window.
 //
-//   sdl-probe [common options] full|framed|nested|child [--flip-after MS] [--animate SIDE]
+//   sdl-probe [common options] full|framed|nested|child [--flip-after MS] [--animate SIDE] [--full-after MS]
 //   sdl-probe [common options] box | modal | find CLASS TITLE
 #include <cstdio>
 #include <cstdlib>
@@ -111,6 +111,16 @@ class ProbeWindow final : public platform::WindowHandler {
       case MsgType::Destroy:
         w.PostQuit(0);
         return 0;
+      case MsgType::Size: {
+        // The picture follows the new client size.
+        platform::Point start = start_;
+        Attach(m.window);
+        start_ = start;
+        platform::Rect c = w.ClientRect(m.window);
+        Log("resized %d %d", c.Width(), c.Height());
+        w.Invalidate(m.window);
+        return 0;
+      }
       default:
         return w.DefaultHandler(m);
     }
@@ -155,6 +165,9 @@ int RunWindow(platform::Platform& p, const std::string& shape, const std::vector
   int flipAfter = -1;  // ms after the start, -1: never
   for (size_t i = 0; i + 1 < args.size(); ++i)
     if (args[i] == "--flip-after") flipAfter = std::atoi(args[i + 1].c_str());
+  int fullAfter = -1;  // ms after the start to switch to full screen, -1: never
+  for (size_t i = 0; i + 1 < args.size(); ++i)
+    if (args[i] == "--full-after") fullAfter = std::atoi(args[i + 1].c_str());
   int animate = 0;  // side of the square repainted each tick, 0: none
   for (size_t i = 0; i + 1 < args.size(); ++i)
     if (args[i] == "--animate") animate = std::atoi(args[i + 1].c_str());
@@ -220,6 +233,10 @@ int RunWindow(platform::Platform& p, const std::string& shape, const std::vector
     if (flipAfter >= 0 && platform::TimeReached(now, start + static_cast<uint32_t>(flipAfter)) && w.Exists(id)) {
       handler.Flip();
       flipAfter = -1;
+    }
+    if (fullAfter >= 0 && platform::TimeReached(now, start + static_cast<uint32_t>(fullAfter)) && w.Exists(id)) {
+      w.SetKind(id, platform::WindowKind::FullScreen, {});
+      fullAfter = -1;
     }
     if (animate > 0 && w.Exists(id)) handler.Animate(animate);
   }
