@@ -57,6 +57,23 @@ class SdlDisplay : public ::testing::Test {
     EXPECT_EQ(got, code) << p.Output();
   }
 
+  // Presses `key` in the box titled `title` until the program ends (a key
+  // that comes before the box reads the keyboard is lost).
+  void AnswerBox(xvfb::Program& p, const char* title, const char* key) {
+    int code = -1;
+    for (int i = 0; i < 15 && p.Running(); ++i) {
+      uint64_t box = 0;
+      for (int j = 0; j < 100 && !(box = X().FindWindow(title)); ++j) usleep(20000);
+      if (box) {
+        X().Focus(box);
+        X().PressKey(key);
+      }
+      p.Wait(1000, nullptr);
+    }
+    ASSERT_TRUE(p.Wait(kWait, &code)) << p.Output();
+    EXPECT_EQ(code, 0) << p.Output();
+  }
+
   static std::unique_ptr<xvfb::Server> server_;
   static std::string why_;
 };
@@ -237,26 +254,14 @@ TEST_F(SdlDisplay, MessageBoxAnswersWithTheKeyboard) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.key);
     auto p = Probe({"box"});
-    uint64_t box = 0;
-    for (int i = 0; i < 300 && !(box = X().FindWindow("probe")); ++i) usleep(50000);
-    ASSERT_NE(box, 0u) << p->Output();
-    usleep(300000);  // the box reads keys once it is mapped and drawn
-    X().Focus(box);
-    X().PressKey(c.key);
-    ExpectEnds(*p, 0);
+    AnswerBox(*p, "probe", c.key);
     EXPECT_NE(p->Output().find(c.answer), std::string::npos) << p->Output();
   }
 }
 
 TEST_F(SdlDisplay, ModalDialogFeedsButtonsToItsHandler) {
   auto p = Probe({"modal"});
-  uint64_t box = 0;
-  for (int i = 0; i < 300 && !(box = X().FindWindow("probe dialog")); ++i) usleep(50000);
-  ASSERT_NE(box, 0u) << p->Output();
-  usleep(300000);
-  X().Focus(box);
-  X().PressKey("Return");  // the default button, OK (1)
-  ExpectEnds(*p, 0);
+  AnswerBox(*p, "probe dialog", "Return");  // the default button, OK (1)
   EXPECT_NE(p->Output().find("command 1"), std::string::npos) << p->Output();
   EXPECT_NE(p->Output().find("modal 10"), std::string::npos) << p->Output();
 }

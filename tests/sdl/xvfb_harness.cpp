@@ -216,6 +216,8 @@ uint64_t Server::FindWindow(const std::string& title) {
   uint64_t found = 0;
   if (!XQueryTree(d, DefaultRootWindow(d), &root, &parent, &children, &n)) return 0;
   for (unsigned i = 0; i < n && !found; ++i) {
+    XWindowAttributes attrs{};
+    if (!XGetWindowAttributes(d, children[i], &attrs) || attrs.map_state != IsViewable) continue;
     XTextProperty name{};
     if (XGetWMName(d, children[i], &name) && name.value) {
       if (title == std::string(reinterpret_cast<char*>(name.value), name.nitems)) found = children[i];

@@ -56,7 +56,7 @@ class Server {
   // A mapped top-level window of "another program", filled with `rgb`.
   uint64_t CreateWindow(int x, int y, int width, int height, uint32_t rgb);
   void DestroyWindow(uint64_t window);
-  // The id of the mapped top-level window with this title, 0 when none.
+  // The id of the viewable top-level window with this title, 0 when none.
   uint64_t FindWindow(const std::string& title);
   // Gives the window the keyboard (there is no window manager to do it).
   void Focus(uint64_t window);
