@@ -456,6 +456,11 @@ class SdlPlatform final : public Platform, private WindowSystem, private Display
         int64_t r = TimeUntil(now, *runForDue_);
         wait = wait < 0 ? r : std::min(wait, r);
       }
+      if (bySdl_.empty()) {
+        // Without a window SDL could only poll; nothing but a signal can come.
+        clock_.Sleep(static_cast<uint32_t>(wait < 0 ? 100 : std::min<int64_t>(wait, 100)));
+        continue;
+      }
       // Sleeps in the X connection until an event comes or the time is up.
       SDL_Event e;
       int got = wait < 0 ? SDL_WaitEvent(&e) : SDL_WaitEventTimeout(&e, static_cast<int>(std::max<int64_t>(wait, 1)));
