@@ -26,8 +26,9 @@ function(oxa_add_gtest name)
   cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
+  target_compile_definitions(${name} PRIVATE OXA_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "OXA_TEST_BIN=${CMAKE_BINARY_DIR}/bin;OXA_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+    PROPERTIES ENVIRONMENT "OXA_TEST_BIN=${CMAKE_BINARY_DIR}/bin")
 endfunction()
 
 # oxa_add_fuzzer(name SOURCES ... LIBS ...): a libFuzzer target (fuzz builds only).
