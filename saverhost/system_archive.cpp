@@ -6,23 +6,6 @@
 #include "platform/machine/sjis.h"
 
 namespace saverhost {
-namespace {
-
-// An open file of the machine, read at offsets.
-class MachineFile final : public RandomAccessFile {
- public:
-  explicit MachineFile(std::unique_ptr<platform::machine::File> file) : file_(std::move(file)) {}
-  uint64_t Size() const override { return file_->Size(); }
-  bool ReadAt(uint64_t offset, std::span<uint8_t> out) override {
-    size_t done = 0;
-    return file_->ReadAt(offset, out, done) == platform::machine::kErrorSuccess && done == out.size();
-  }
-
- private:
-  std::unique_ptr<platform::machine::File> file_;
-};
-
-}  // namespace
 
 std::unique_ptr<PackedArchive> OpenSystemArchive(platform::Platform& platform, std::string_view name) {
   auto& machine = platform.machine();

@@ -4,10 +4,25 @@
 #include <memory>
 #include <string_view>
 
+#include "platform/machine/files.h"
 #include "platform/platform.h"
 #include "saverhost/archive.h"
 
 namespace saverhost {
+
+// An open file of the machine, read at offsets.
+class MachineFile final : public RandomAccessFile {
+ public:
+  explicit MachineFile(std::unique_ptr<platform::machine::File> file) : file_(std::move(file)) {}
+  uint64_t Size() const override { return file_->Size(); }
+  bool ReadAt(uint64_t offset, std::span<uint8_t> out) override {
+    size_t done = 0;
+    return file_->ReadAt(offset, out, done) == platform::machine::kErrorSuccess && done == out.size();
+  }
+
+ private:
+  std::unique_ptr<platform::machine::File> file_;
+};
 
 // Opens "<system directory>\NAME". When the file cannot be opened a message
 // box "ファイルオープンエラー %x" (the Windows error code in lower-case hex)

@@ -8,8 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "puzzle/puzzle_archive.h"
 #include "saverhost/archive.h"
 #include "tools/arctool/arc_pack.h"
+#include "tools/arctool/puzzle_pack.h"
 #include "tools/arctool/tool_cli.h"
 
 namespace fs = std::filesystem;
@@ -34,7 +36,13 @@ const char kUsageText[] =
     "  create ARCHIVE PATH...           pack files under their upper-cased names (at\n"
     "                                   most 12 bytes); a folder adds the files in it\n"
     "  verify ARCHIVE                   check the directory and that every entry lies\n"
-    "                                   inside the file\n";
+    "                                   inside the file\n"
+    "  puzzle-create ARCHIVE FILE...    pack files into a \"puzzle.arc\" archive: names\n"
+    "                                   kept as they are (at most 16 bytes), directory\n"
+    "                                   sorted ignoring case, bodies LZSS-compressed\n"
+    "  puzzle-list ARCHIVE              name, stored size, offset and decoded size of\n"
+    "                                   every entry of a \"puzzle.arc\" archive; fails\n"
+    "                                   when an entry cannot be decoded\n";
 
 const toolcli::Cli kCli{"arctool", kUsageText};
 
@@ -204,19 +212,73 @@ int Verify(const std::string& path) {
   return kOk;
 }
 
+int PuzzleCreate(const std::string& path, const std::vector<std::string>& files) {
+  std::vector<arcpack::PuzzlePackEntry> entries;
+  std::string error;
+  for (const std::string& file : files) {
+    arcpack::PuzzlePackEntry entry;
+    entry.name = fs::path(file).filename().string();
+    if (!arcpack::ReadHostFile(file, &entry.data, &error)) return kCli.Fail(error);
+    entries.push_back(std::move(entry));
+  }
+  std::vector<uint8_t> archive;
+  if (!arcpack::PackPuzzle(std::move(entries), &archive, &error)) return kCli.Fail(error);
+  if (!arcpack::WriteHostFile(path, archive, &error)) return kCli.Fail(error);
+  std::cout << path << ": " << files.size() << " entries, " << archive.size() << " bytes\n";
+  return kOk;
+}
+
+int PuzzleList(const std::string& path) {
+  std::string error;
+  std::unique_ptr<saverhost::RandomAccessFile> file = arcpack::OpenHostFile(path, &error);
+  if (!file) return kCli.Fail(error);
+  uint32_t count = 0;
+  if (!puzzle::ReadEntryCount(*file, count, &error)) return kCli.Fail(path + ": " + error);
+  std::printf("%-18s %10s %10s %10s\n", "NAME", "STORED", "OFFSET", "DECODED");
+  int problems = 0;
+  std::string previous;
+  for (uint32_t i = 0; i < count; ++i) {
+    puzzle::PuzzleArcEntry entry;
+    if (!puzzle::ReadDirectoryEntry(*file, i, entry, &error)) return kCli.Fail(path + ": " + error);
+    std::vector<uint8_t> decoded;
+    const bool ok = puzzle::ReadPuzzleEntry(*file, entry.name, decoded, &error);
+    std::printf("%-18s %10u %10u %10zu\n", Printable(entry.name).c_str(), entry.size, entry.offset, decoded.size());
+    if (i > 0 && puzzle::CompareNames(previous, entry.name) >= 0) {
+      std::cerr << "arctool: " << path << ": entry #" << i << " is out of order\n";
+      ++problems;
+    }
+    if (!ok) {
+      std::cerr << "arctool: " << path << ": entry #" << i << ": " << Printable(error) << "\n";
+      ++problems;
+    }
+    previous = entry.name;
+  }
+  if (problems != 0) return kCli.Fail(path + ": " + std::to_string(problems) + " problem(s)");
+  return kOk;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   std::string command;
   std::vector<std::string> args;
   if (int status = 0; !kCli.Start(argc, argv, &command, &args, &status)) return status;
-  if (command != "list" && command != "extract" && command != "create" && command != "verify") {
+  if (command != "list" && command != "extract" && command != "create" && command != "verify" &&
+      command != "puzzle-create" && command != "puzzle-list") {
     return kCli.Usage("unknown command \"" + command + "\"");
   }
   if (args.empty()) return kCli.Usage(command + ": no archive given");
   const std::string archive = args[0];
   args.erase(args.begin());
 
+  if (command == "puzzle-create") {
+    if (args.empty()) return kCli.Usage("puzzle-create: no files given");
+    return PuzzleCreate(archive, args);
+  }
+  if (command == "puzzle-list") {
+    if (!args.empty()) return kCli.Usage(command + ": unexpected argument \"" + args[0] + "\"");
+    return PuzzleList(archive);
+  }
   if (command == "list" || command == "verify") {
     if (!args.empty()) return kCli.Usage(command + ": unexpected argument \"" + args[0] + "\"");
     return command == "list" ? List(archive) : Verify(archive);

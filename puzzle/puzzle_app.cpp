@@ -1,0 +1,163 @@
+#include "puzzle/puzzle_app.h"
+
+#include <cctype>
+#include <charconv>
+
+#include "platform/machine/machine.h"
+
+namespace puzzle {
+namespace {
+
+// A window handle written in decimal, nothing else; 0 is no handle.
+std::optional<platform::NativeHandle> ParseHandle(std::string_view text) {
+  platform::NativeHandle value = 0;
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value, 10);
+  if (text.empty() || ec != std::errc() || end != text.data() + text.size() || value == 0) return std::nullopt;
+  return value;
+}
+
+class AboutHandler final : public platform::DialogHandler {
+ public:
+  void OnInit(platform::DialogHost&) override {}
+  bool OnCommand(platform::DialogHost& host, int id) override {
+    if (id != platform::kBoxOk && id != platform::kBoxCancel) return false;
+    host.End(id);
+    return true;
+  }
+  bool OnSysCommand(platform::DialogHost& host, platform::SysCmd cmd) override {
+    if (cmd != platform::SysCmd::Close) return false;
+    host.End(platform::kBoxCancel);
+    return true;
+  }
+};
+
+}  // namespace
+
+PuzzleCommand ParsePuzzleCommand(const std::vector<std::string>& args) {
+  PuzzleCommand cmd;
+  if (args.size() < 2 || args[1].size() < 2 || args[1][0] != '/') return cmd;
+  const std::string& first = args[1];
+  switch (std::tolower(static_cast<unsigned char>(first[1]))) {
+    case 's':
+      cmd.mode = PuzzleCommand::Mode::FullScreen;
+      break;
+    case 'p':
+      cmd.mode = PuzzleCommand::Mode::Preview;
+      if (first.size() > 2 && first[2] == ':') {
+        cmd.parent = ParseHandle(std::string_view(first).substr(3));
+      } else if (args.size() >= 3) {
+        cmd.parent = ParseHandle(args[2]);
+      }
+      break;
+    case 'a':
+      cmd.mode = PuzzleCommand::Mode::Password;
+      break;
+    default:
+      break;
+  }
+  return cmd;
+}
+
+platform::DialogTemplate PuzzleAboutTemplate() {
+  using K = platform::DialogControl::Kind;
+  platform::DialogTemplate t;
+  t.id = kAboutDialogId;
+  t.caption = kSaverCaption;
+  t.size = {217, 55};
+  t.font = "ＭＳ Ｐゴシック";
+  t.pointSize = 9;
+  t.controls = {
+      {K::Icon, -1, "", platform::Rect::FromXYWH(11, 17, 20, 20)},
+      {K::Text, -1, kAboutText, platform::Rect::FromXYWH(40, 20, 119, 8)},
+      {K::DefaultButton, platform::kBoxOk, "OK", platform::Rect::FromXYWH(178, 7, 32, 14)},
+  };
+  return t;
+}
+
+std::optional<std::string> PuzzleApp::FindArchive(platform::Platform& platform) {
+  auto& machine = platform.machine();
+  for (const std::string& folder : {machine.folders().WindowsDirectory(), machine.folders().SystemDirectory()}) {
+    std::string path = folder + "\\" + kArchiveName;
+    if (machine.files().Exists(path)) return path;
+  }
+  return std::nullopt;
+}
+
+bool PuzzleApp::InitInstance() {
+  auto& p = platform();
+  seed_ = p.clock().NowMs();
+  // A screen-saver daemon's window: the whole cycle inside it; the daemon ends us.
+  if (auto host = platform::HostParent(p.options())) return StartPreview(*host);
+  const PuzzleCommand cmd = ParsePuzzleCommand(args_);
+  switch (cmd.mode) {
+    case PuzzleCommand::Mode::FullScreen:
+      return StartFullScreen();
+    case PuzzleCommand::Mode::Preview:
+      return StartPreview(cmd.parent);
+    case PuzzleCommand::Mode::Password:
+      p.dialogs().MessageBox(0, kPasswordText, kSaverCaption, platform::BoxButtons::Ok);
+      return false;
+    case PuzzleCommand::Mode::About:
+      ShowAbout();
+      return false;
+  }
+  return false;
+}
+
+bool PuzzleApp::StartFullScreen() {
+  auto& p = platform();
+  auto& w = p.windows();
+  if (w.FindRunning(kPuzzleClassName, kFullScreenTitle)) return false;
+  std::optional<std::string> archive = FindArchive(p);
+  if (!archive) {
+    p.dialogs().MessageBox(w.Foreground(), kMissingArchiveText, kDefaultErrorCaption, platform::BoxButtons::Ok,
+                           platform::BoxIcon::Error);
+    return false;
+  }
+  window_ = std::make_unique<PuzzleWindow>(p, seed_, *archive);
+  if (!window_->CreateFullScreen(p.options().windowed) || !window_->InitFullScreen()) {
+    Abandon();
+    return false;
+  }
+  SetMainWindow(window_->window());
+  return true;
+}
+
+bool PuzzleApp::StartPreview(std::optional<platform::NativeHandle> parent) {
+  auto& p = platform();
+  // Without a usable parent there is nothing to draw in.
+  if (!parent) return false;
+  if (p.windows().FindRunning(kPuzzleClassName, kPreviewTitle)) return false;
+  std::optional<std::string> archive = FindArchive(p);
+  if (!archive) return false;
+  window_ = std::make_unique<PuzzleWindow>(p, seed_, *archive);
+  if (!window_->CreatePreview(*parent) || !window_->InitPreviewSurface()) {
+    Abandon();
+    return false;
+  }
+  SetMainWindow(window_->window());
+  return true;
+}
+
+void PuzzleApp::Abandon() {
+  if (window_) window_->Teardown();
+  window_.reset();
+}
+
+void PuzzleApp::ShowAbout() {
+  AboutHandler handler;
+  platform().dialogs().RunModal(PuzzleAboutTemplate(), platform().windows().Foreground(), handler);
+}
+
+std::optional<uint32_t> PuzzleApp::OnIdle() {
+  if (!window_ || !window_->running()) return std::nullopt;
+  window_->PuzzleTick();
+  return window_->cycle().NextStepDue();
+}
+
+int PuzzleMain(platform::Platform& platform, const std::vector<std::string>& args) {
+  PuzzleApp app(platform, args);
+  return app.Run();
+}
+
+}  // namespace puzzle
