@@ -1,0 +1,61 @@
+# Generated content: pictures, tables and scripts drawn by a generator
+# program at build time. Nothing generated is committed; the generators are
+# deterministic, so every build makes the same bytes.
+#
+# oxa_generate_content(NAME
+#   GENERATOR target            run as: target OUTDIR [ARGS...]
+#   [ARGS ...]
+#   SOURCES file.cpp ...        C++ sources it writes into OUTDIR
+#   FILES file ...              other files it writes into OUTDIR
+#   RESOURCES KIND:ID:file ...  files of OUTDIR compiled in as resources
+#                               (KIND Picture, Icon, Dialog or Data; see platform/resources.h)
+#   LIBS lib ...)               what the generated sources need
+#
+# OUTDIR is ${CMAKE_BINARY_DIR}/generated/NAME. The result is the object
+# library content_NAME. Link it straight into every program or test that uses
+# the content: resources register themselves when the program starts, which
+# only happens for object files that are part of the program.
+function(oxa_generate_content name)
+  cmake_parse_arguments(G "" "GENERATOR" "ARGS;SOURCES;FILES;RESOURCES;LIBS" ${ARGN})
+  if(NOT G_GENERATOR)
+    message(FATAL_ERROR "oxa_generate_content(${name}): GENERATOR is required")
+  endif()
+  set(dir ${CMAKE_BINARY_DIR}/generated/${name})
+  file(MAKE_DIRECTORY ${dir})
+
+  set(outputs)
+  set(sources)
+  foreach(f IN LISTS G_SOURCES)
+    list(APPEND outputs ${dir}/${f})
+    list(APPEND sources ${dir}/${f})
+  endforeach()
+  foreach(f IN LISTS G_FILES)
+    list(APPEND outputs ${dir}/${f})
+  endforeach()
+  add_custom_command(OUTPUT ${outputs}
+    COMMAND ${G_GENERATOR} ${dir} ${G_ARGS}
+    DEPENDS ${G_GENERATOR}
+    COMMENT "Drawing the ${name} content"
+    VERBATIM)
+
+  if(G_RESOURCES)
+    set(specs)
+    set(inputs)
+    foreach(r IN LISTS G_RESOURCES)
+      if(NOT r MATCHES "^([A-Za-z]+):([0-9]+):(.+)$")
+        message(FATAL_ERROR "oxa_generate_content(${name}): resource '${r}' is not KIND:ID:file")
+      endif()
+      list(APPEND specs ${CMAKE_MATCH_1}:${CMAKE_MATCH_2}:${dir}/${CMAKE_MATCH_3})
+      list(APPEND inputs ${dir}/${CMAKE_MATCH_3})
+    endforeach()
+    add_custom_command(OUTPUT ${dir}/${name}_resources.cpp
+      COMMAND embed_resources ${dir}/${name}_resources.cpp ${specs}
+      DEPENDS embed_resources ${inputs}
+      COMMENT "Compiling in the ${name} pictures"
+      VERBATIM)
+    list(APPEND sources ${dir}/${name}_resources.cpp)
+  endif()
+
+  add_library(content_${name} OBJECT ${sources})
+  target_link_libraries(content_${name} PUBLIC oxa_platform_core ${G_LIBS})
+endfunction()

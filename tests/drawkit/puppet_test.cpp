@@ -1,0 +1,140 @@
+// The parametric figure: where it stands, which colours it uses, and that
+// its parameters change what is drawn.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+
+#include "tools/drawkit/puppet.h"
+
+namespace drawkit {
+namespace {
+
+class PuppetTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    auto& c = style.colours;
+    c.skin = palette.AddRamp(8, {{80, 40, 30}, {255, 230, 210}});
+    c.hair = palette.AddRamp(8, {{30, 10, 10}, {200, 140, 80}});
+    c.dress = palette.AddRamp(8, {{20, 30, 80}, {200, 220, 255}});
+    c.trim = palette.AddRamp(6, {{90, 90, 110}, {255, 255, 255}});
+    c.ribbon = palette.AddRamp(6, {{90, 10, 30}, {255, 150, 170}});
+    c.shoes = palette.AddRamp(5, {{40, 10, 10}, {220, 120, 100}});
+    c.iris = palette.AddRamp(4, {{20, 20, 40}, {180, 160, 240}});
+    c.eyeDark = palette.AddRamp(1, {{30, 10, 20}}).first;
+    c.eyeWhite = palette.AddRamp(1, {{255, 255, 255}}).first;
+    c.mouth = palette.AddRamp(1, {{200, 60, 70}}).first;
+    c.blush = palette.AddRamp(1, {{255, 150, 150}}).first;
+    ASSERT_TRUE(palette.error().empty());
+  }
+  Image Draw(const Pose& pose, Vec2 ground = {60, 120}) {
+    Image img(128, 128);
+    DrawPuppet(img, palette, style, pose, ground);
+    return img;
+  }
+  Palette palette{2, 236};
+  PuppetStyle style;
+};
+
+TEST_F(PuppetTest, StandsOnTheGroundAboveItsHips) {
+  Image img = Draw({});
+  Box b = img.Bounds();
+  EXPECT_EQ(b.Bottom(), 120);
+  EXPECT_GT(b.height, 100);  // about 112 pixels at scale 1
+  EXPECT_LT(b.height, 124);
+  EXPECT_LT(b.x, 60);
+  EXPECT_GT(b.Right(), 60);
+  // A jump lifts it; half the scale halves it.
+  Pose hop;
+  hop.lift = 6;
+  EXPECT_EQ(Draw(hop).Bounds().Bottom(), 114);
+  style.scale = 0.5;
+  EXPECT_NEAR(Draw({}).Bounds().height, b.height / 2.0, 3);
+}
+
+TEST_F(PuppetTest, KneelingRestsTheKneesOnTheGround) {
+  Pose kneel;
+  kneel.legNear = {40, 130, 5};
+  kneel.legFar = {34, 128, 5};
+  Image img = Draw(kneel);
+  EXPECT_EQ(img.Bounds().Bottom(), 120);
+  EXPECT_LT(img.Bounds().height, Draw({}).Bounds().height - 15);
+}
+
+TEST_F(PuppetTest, UsesOnlyTheStylesColours) {
+  std::set<int> allowed;
+  const auto& c = style.colours;
+  for (const Ramp* r : {&c.skin, &c.hair, &c.dress, &c.trim, &c.ribbon, &c.shoes, &c.iris})
+    for (int i = 0; i < r->count; ++i) allowed.insert(r->first + i);
+  for (uint8_t v : {c.eyeDark, c.eyeWhite, c.mouth, c.blush}) allowed.insert(v);
+  Pose p;
+  p.eyes = Eyes::Open;
+  Image img = Draw(p);
+  std::set<int> used;
+  for (uint8_t v : img.pixels())
+    if (v) used.insert(v);
+  for (int v : used) EXPECT_TRUE(allowed.count(v)) << v;
+  // Every material shows: hair, face, dress, eyes, shoes.
+  for (const Ramp* r : {&c.skin, &c.hair, &c.dress, &c.shoes, &c.ribbon}) {
+    bool seen = false;
+    for (int i = 0; i < r->count; ++i) seen = seen || used.count(r->first + i);
+    EXPECT_TRUE(seen) << r->first;
+  }
+  EXPECT_TRUE(used.count(c.eyeWhite));
+  EXPECT_TRUE(used.count(c.eyeDark));
+}
+
+TEST_F(PuppetTest, FacesLeftAndEveryParameterShows) {
+  Pose base;
+  Image front = Draw(base);
+  int eyeRow = -1;
+  for (int y = 0; y < 128 && eyeRow < 0; ++y)
+    for (int x = 0; x < 128; ++x)
+      if (front.At(x, y) == style.colours.eyeWhite) eyeRow = y;
+  ASSERT_GE(eyeRow, 0);
+  // The eyes are left of the hair's back: she looks to the left.
+  auto isHair = [&](uint8_t v) { return v >= style.colours.hair.first && v < style.colours.hair.first + 8; };
+  int firstWhite = 128, lastHair = 0;
+  for (int x = 0; x < 128; ++x) {
+    uint8_t v = front.At(x, eyeRow);
+    if (v == style.colours.eyeWhite) firstWhite = std::min(firstWhite, x);
+    if (isHair(v)) lastHair = x;
+  }
+  EXPECT_LT(firstWhite, lastHair);
+
+  auto differs = [&](auto change) {
+    Pose p = base;
+    change(p);
+    return !(Draw(p) == front);
+  };
+  EXPECT_TRUE(differs([](Pose& p) { p.armNear.upper = 120; }));
+  EXPECT_TRUE(differs([](Pose& p) { p.armFar.lower = 90; }));
+  EXPECT_TRUE(differs([](Pose& p) { p.legNear.upper = 30; }));
+  EXPECT_TRUE(differs([](Pose& p) { p.lean = 30; }));
+  EXPECT_TRUE(differs([](Pose& p) { p.headTilt = 15; }));
+  EXPECT_TRUE(differs([](Pose& p) { p.eyes = Eyes::Happy; }));
+  EXPECT_TRUE(differs([](Pose& p) { p.mouth = Mouth::Open; }));
+  EXPECT_TRUE(differs([](Pose& p) { p.hairSwing = 1; }));
+  // Same parameters, same picture.
+  EXPECT_EQ(Draw(base), front);
+}
+
+TEST_F(PuppetTest, HairStylesAndDressChangeTheSilhouette) {
+  Image longHair = Draw({});
+  style.hair = HairStyle::Bob;
+  Image bob = Draw({});
+  style.hair = HairStyle::Ponytail;
+  Image tail = Draw({});
+  int hair[3] = {};
+  const Image* imgs[3] = {&longHair, &bob, &tail};
+  for (int i = 0; i < 3; ++i)
+    for (uint8_t v : imgs[i]->pixels()) hair[i] += v >= style.colours.hair.first && v < style.colours.hair.first + 8;
+  EXPECT_GT(hair[0], hair[1] + 100);  // long hair falls down the back
+  EXPECT_NE(hair[2], hair[1]);
+  style.hair = HairStyle::Long;
+  style.skirtFlare = 1.6;
+  EXPECT_GT(Draw({}).Bounds().width, longHair.Bounds().width);
+}
+
+}  // namespace
+}  // namespace drawkit

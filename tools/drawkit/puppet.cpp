@@ -1,0 +1,385 @@
+#include "tools/drawkit/puppet.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <vector>
+
+namespace drawkit {
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+double Rad(double degrees) { return degrees * kPi / 180.0; }
+// Direction of a limb at `degrees` from straight down, positive towards the
+// front (the figure faces -x).
+Vec2 Dir(double degrees) { return {-std::sin(Rad(degrees)), std::cos(Rad(degrees))}; }
+
+// Body measures, in pixels at scale 1.
+constexpr double kWaist = 7, kChest = 19, kNeck = 1, kHead = 12;
+constexpr double kUpperArm = 16, kForearm = 14, kThigh = 24, kShin = 23, kFoot = 7;
+
+// Parts in drawing order; a later part outlines itself over the earlier ones.
+enum Tag : uint16_t { kBackHair = 1, kFarArm, kFarLeg, kNearLeg, kSkirt, kNeckTag, kTorso, kHeadTag, kHairTag, kBowTag, kNearArm };
+
+struct Skeleton {
+  Vec2 hip, waist, shoulder, neck, head;
+  Vec2 up, fwd, headUp, headFwd;
+  struct Arm {
+    Vec2 shoulder, elbow, wrist, hand;
+    double upperAngle, lowerAngle;
+  } arm[2];  // 0 near, 1 far
+  struct Leg {
+    Vec2 hip, knee, ankle, toe;
+    double thighAngle, shinAngle, footAngle;
+  } leg[2];
+};
+
+Skeleton Build(const Pose& pose) {
+  Skeleton s;
+  s.hip = {0, 0};
+  s.up = Dir(180 - pose.lean);
+  s.fwd = Dir(90 - pose.lean);
+  s.headUp = Dir(180 - pose.lean - pose.headTilt);
+  s.headFwd = Dir(90 - pose.lean - pose.headTilt);
+  s.waist = s.hip + s.up * kWaist;
+  s.shoulder = s.waist + s.up * kChest;
+  s.neck = s.shoulder + s.up * kNeck;
+  s.head = s.neck + s.headUp * kHead + s.headFwd * 1.5;
+  const Limb* arms[2] = {&pose.armNear, &pose.armFar};
+  for (int i = 0; i < 2; ++i) {
+    auto& a = s.arm[i];
+    a.shoulder = s.shoulder - s.up * 2.5 - s.fwd * (0.5 + 2.0 * i);
+    a.upperAngle = arms[i]->upper - pose.lean;
+    a.lowerAngle = a.upperAngle + arms[i]->lower;
+    a.elbow = a.shoulder + Dir(a.upperAngle) * kUpperArm;
+    a.wrist = a.elbow + Dir(a.lowerAngle) * kForearm;
+    a.hand = a.wrist + Dir(a.lowerAngle) * 2.0;
+  }
+  const Limb* legs[2] = {&pose.legNear, &pose.legFar};
+  for (int i = 0; i < 2; ++i) {
+    auto& l = s.leg[i];
+    l.hip = s.hip + s.fwd * (i == 0 ? 0.8 : -1.6);
+    l.thighAngle = legs[i]->upper;
+    l.shinAngle = l.thighAngle - legs[i]->lower;
+    l.footAngle = l.shinAngle + legs[i]->foot;
+    l.knee = l.hip + Dir(l.thighAngle) * kThigh;
+    l.ankle = l.knee + Dir(l.shinAngle) * kShin;
+    l.toe = l.ankle + Dir(l.footAngle) * kFoot;
+  }
+  return s;
+}
+
+// Points on the head: a forwards (towards the face), b downwards, both
+// turning with the head; (0, 0) is the head's centre.
+struct HeadFrame {
+  Vec2 C, f, d;
+  explicit HeadFrame(const Skeleton& k) : C(k.head), f(k.headFwd), d(k.headUp * -1.0) {}
+  Vec2 operator()(double a, double b) const { return C + f * a + d * b; }
+};
+
+// Convex hull, counter-clockwise (monotone chain).
+std::vector<Vec2> Hull(std::vector<Vec2> p) {
+  std::sort(p.begin(), p.end(), [](Vec2 a, Vec2 b) { return a.x < b.x || (a.x == b.x && a.y < b.y); });
+  if (p.size() < 3) return p;
+  auto cross = [](Vec2 o, Vec2 a, Vec2 b) { return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x); };
+  std::vector<Vec2> h(2 * p.size());
+  size_t k = 0;
+  for (size_t i = 0; i < p.size(); ++i) {
+    while (k >= 2 && cross(h[k - 2], h[k - 1], p[i]) <= 0) --k;
+    h[k++] = p[i];
+  }
+  for (size_t i = p.size() - 1, t = k + 1; i > 0; --i) {
+    while (k >= t && cross(h[k - 2], h[k - 1], p[i - 1]) <= 0) --k;
+    h[k++] = p[i - 1];
+  }
+  h.resize(k - 1);
+  return h;
+}
+
+bool InsidePolygon(const std::vector<Vec2>& poly, Vec2 p) {
+  bool in = false;
+  for (size_t i = 0, j = poly.size() - 1; i < poly.size(); j = i++) {
+    const Vec2 &a = poly[i], &b = poly[j];
+    if ((a.y > p.y) != (b.y > p.y) && p.x < (b.x - a.x) * (p.y - a.y) / (b.y - a.y) + a.x) in = !in;
+  }
+  return in;
+}
+
+// Draws in body units: positions are mapped to the frame, radii scaled.
+class Pen {
+ public:
+  Pen(Image& img, const Palette& pal, const PuppetStyle& style, Vec2 origin)
+      : img(img), pal(pal), style(style), c(style.colours), s(style.scale), origin(origin) {}
+  Vec2 P(Vec2 body) const { return origin + body * s; }
+  double R(double r) const { return r * s; }
+  Vec2 Body(double x, double y) const { return (Vec2{x, y} - origin) * (1.0 / s); }
+
+  void Capsule(Vec2 a, Vec2 b, double ra, double rb, const Paint& paint) { FillCapsule(img, P(a), P(b), R(ra), R(rb), paint); }
+  void Ellipse(Vec2 centre, double rx, double ry, const Paint& paint, double angle = 0) {
+    FillEllipse(img, P(centre), R(rx), R(ry), paint, angle);
+  }
+  void Polygon(const std::vector<Vec2>& body, const Paint& paint) {
+    std::vector<Vec2> p;
+    for (Vec2 v : body) p.push_back(P(v));
+    FillPolygon(img, p, paint);
+  }
+  Paint Cylinder(const Ramp& ramp, Vec2 a, Vec2 b, double r, double bias = 0) const {
+    return CylinderShade(ramp, P(a), P(b), R(r), {}, bias);
+  }
+  Paint Sphere(const Ramp& ramp, Vec2 centre, double rx, double ry, double bias = 0) const {
+    return SphereShade(ramp, P(centre), R(rx), R(ry), {}, bias);
+  }
+  // A block of whole pixels centred on a body point, at least one pixel.
+  void Block(Vec2 centre, double w, double h, uint8_t index, int dx = 0, int dy = 0) {
+    Vec2 p = P(centre);
+    int pw = std::max(1, static_cast<int>(std::lround(w * s))), ph = std::max(1, static_cast<int>(std::lround(h * s)));
+    int x0 = static_cast<int>(std::floor(p.x - pw / 2.0 + 0.5)) + dx, y0 = static_cast<int>(std::floor(p.y - ph / 2.0 + 0.5)) + dy;
+    img.FillRect({x0, y0, pw, ph}, index);
+  }
+
+  Image& img;
+  const Palette& pal;
+  const PuppetStyle& style;
+  const PuppetColours& c;
+  double s;
+  Vec2 origin;
+};
+
+void DrawArm(Pen& pen, const Skeleton::Arm& a, double bias) {
+  const auto& c = pen.c;
+  pen.Capsule(a.shoulder, a.elbow, 2.5, 2.1, pen.Cylinder(c.skin, a.shoulder, a.elbow, 2.5, bias));
+  pen.Capsule(a.elbow, a.wrist, 2.1, 1.7, pen.Cylinder(c.skin, a.elbow, a.wrist, 2.1, bias));
+  pen.Ellipse(a.hand, 2.5, 2.3, pen.Sphere(c.skin, a.hand, 2.5, 2.3, bias + 0.1));
+  // A puffed short sleeve with a white cuff.
+  Vec2 d = Dir(a.upperAngle);
+  Vec2 sleeve = a.shoulder + d * 3.0;
+  pen.Ellipse(sleeve, 4.3, 5.0, pen.Sphere(c.dress, sleeve, 4.3, 5.0, bias), -Rad(a.upperAngle));
+  Vec2 cuff = a.shoulder + d * 7.2;
+  pen.Capsule(cuff - d.Perp() * 3.0, cuff + d.Perp() * 3.0, 1.2, 1.2, pen.Cylinder(c.trim, cuff - d * 1.2, cuff + d * 1.2, 1.6, bias));
+}
+
+void DrawLeg(Pen& pen, const Skeleton::Leg& l, double bias) {
+  const auto& c = pen.c;
+  pen.Capsule(l.hip, l.knee, 4.3, 3.2, pen.Cylinder(c.skin, l.hip, l.knee, 4.3, bias));
+  pen.Capsule(l.knee, l.ankle, 3.1, 2.1, pen.Cylinder(c.skin, l.knee, l.ankle, 3.1, bias));
+  // White socks over the ankle, then the shoe.
+  Vec2 sockTop = Lerp(l.knee, l.ankle, 0.62);
+  pen.Capsule(sockTop, l.ankle, 2.6, 2.3, pen.Cylinder(c.trim, sockTop, l.ankle, 2.6, bias));
+  Vec2 heel = l.ankle - Dir(l.footAngle) * 1.2;
+  pen.Capsule(heel, l.toe, 2.6, 2.2, pen.Cylinder(c.shoes, heel + Dir(l.footAngle + 90) * 2, l.toe + Dir(l.footAngle + 90) * 2, 2.6, bias));
+}
+
+void DrawSkirt(Pen& pen, const Skeleton& k, const PuppetStyle& st, double groundY) {
+  std::vector<Vec2> pts = {k.waist + k.fwd * 4.0, k.waist - k.fwd * 4.4, k.hip + k.fwd * 6.0 - k.up * 1.0, k.hip - k.fwd * 6.8 - k.up * 1.0};
+  const double len = 21.0 * st.skirtLength, flare = 7.0 * st.skirtFlare;
+  for (const auto& l : k.leg) {
+    Vec2 q = l.hip + Dir(l.thighAngle) * len;
+    Vec2 across = Dir(l.thighAngle + 90);
+    pts.push_back(q + across * flare);
+    pts.push_back(q - across * flare);
+    // A raised thigh lets the skirt hang down from the knee.
+    double hang = 9.0 * std::clamp((l.thighAngle - 40.0) / 50.0, 0.0, 1.0);
+    if (hang > 0) {
+      pts.push_back(q + across * flare + Vec2{0, hang});
+      pts.push_back(l.hip + Dir(l.thighAngle) * (len * 0.45) + Vec2{0, hang + 6});
+    }
+  }
+  for (Vec2& p : pts) p.y = std::min(p.y, groundY - 0.5);
+  std::vector<Vec2> hull = Hull(pts);
+  std::vector<Vec2> img;
+  for (Vec2 p : hull) img.push_back(pen.P(p));
+  const auto& c = pen.c;
+  Paint body = pen.Cylinder(c.dress, k.hip - k.fwd * 9, k.hip + k.fwd * 9, 9.5);
+  const Vec2 top = pen.P(k.waist);
+  const double s = pen.s;
+  pen.Polygon(hull, [&, body, top, s, img](int x, int y) -> uint8_t {
+    Vec2 p{x + 0.5, y + 0.5};
+    // A lace band along the hem: the pixel a little below is outside.
+    if (!InsidePolygon(img, p + Vec2{0, 2.2 * s}) && p.y > top.y + 8 * s) return c.trim.Dither(0.85, x, y);
+    uint8_t v = body(x, y);
+    // Soft pleats fanning out from the waist.
+    Vec2 d = p - top;
+    double a = std::atan2(d.x, d.y + 14 * s);
+    if (std::fmod(std::abs(a) * 11.0 + 0.35, 1.0) < 0.16 && d.y > 6 * s) v = pen.pal.Shift(v, 1);
+    return v;
+  });
+}
+
+void DrawTorso(Pen& pen, const Skeleton& k) {
+  const auto& c = pen.c;
+  const Vec2 S = k.shoulder, W = k.waist, f = k.fwd, u = k.up;
+  std::vector<Vec2> torso = {S + f * 4.5, S + f * 5.8 - u * 6.5, W + f * 3.8, W - f * 4.2, S - f * 5.0 - u * 9, S - f * 5.0};
+  Paint shade = pen.Cylinder(c.dress, W - f * 6, W + f * 6, 6.5);
+  pen.Polygon(torso, shade);
+  pen.Ellipse(S - u * 1.5, 5.4, 3.2, shade, std::atan2(f.y, f.x) - kPi);
+  // Sash at the waist.
+  pen.Capsule(W - f * 4.3 + u * 0.6, W + f * 3.9 + u * 0.6, 1.4, 1.4, pen.Cylinder(c.ribbon, W - u * 1, W + u * 2, 1.6));
+  // Sailor collar and its ribbon.
+  const Vec2 N = k.neck;
+  std::vector<Vec2> collar = {N + f * 3.8, N + f * 0.5 - u * 5.0, N - f * 3.0 - u * 3.0, N - f * 6.2 - u * 6.5, N - f * 5.2 + u * 0.8};
+  pen.Polygon(collar, pen.Cylinder(c.trim, N - f * 6, N + f * 4, 6));
+  Vec2 knot = N + f * 3.6 - u * 4.2;
+  pen.Polygon({knot, knot + f * 1.8 - u * 3.8 + u.Perp() * 0.5, knot - f * 1.2 - u * 4.0}, pen.Sphere(c.ribbon, knot - u * 2, 2.5, 3));
+  pen.Ellipse(knot, 1.5, 1.3, pen.Sphere(c.ribbon, knot, 1.5, 1.3));
+}
+
+void DrawBackHair(Pen& pen, const Skeleton& k, const Pose& pose, const PuppetStyle& st) {
+  const auto& c = pen.c;
+  const HeadFrame H(k);
+  if (st.hair == HairStyle::Ponytail) {
+    // A tail tied high at the back of the head, falling in a curve.
+    Vec2 root = H(-9.5, -6), mid = root + Vec2{5.0 + pose.hairSwing * 4, 9}, end = mid + Vec2{1.0 + pose.hairSwing * 6, 15 * st.hairLength};
+    pen.Capsule(root, mid, 3.6, 4.2, pen.Cylinder(c.hair, root, mid, 4.2, -0.1));
+    pen.Capsule(mid, end, 4.2, 1.0, pen.Cylinder(c.hair, mid, end, 4.2, -0.1));
+    return;
+  }
+  const double length = st.hair == HairStyle::Bob ? 4.0 : 28.0 * st.hairLength;
+  const double swing = pose.hairSwing * 7.0;
+  Vec2 napeBack = H(-11.5, 6), napeFront = H(-3.5, 9);
+  Vec2 endBack = napeBack + Vec2{swing + 2.0, length}, endFront = napeFront + Vec2{swing * 0.6, length * 0.92};
+  std::vector<Vec2> mass = {H(-2, -11.5), H(-9, -8.5), H(-12.8, -1), napeBack, endBack, Lerp(endBack, endFront, 0.5) + Vec2{0, 2.5}, endFront,
+                            napeFront, H(-1.5, 4)};
+  Vec2 axisTop = H(-7, 0), axisEnd = Lerp(endBack, endFront, 0.5);
+  Paint shade = pen.Cylinder(c.hair, axisTop, axisEnd, 7.5, -0.12);
+  Vec2 across = (axisEnd - axisTop).Perp().Normalized();
+  const Vec2 top = pen.P(axisTop);
+  const double s = pen.s;
+  pen.Polygon(mass, [&, shade, across, top, s](int x, int y) -> uint8_t {
+    uint8_t v = shade(x, y);
+    double t = (Vec2{x + 0.5, y + 0.5} - top).Dot(across) / s;
+    if (std::fmod(std::abs(t) + 0.4, 3.2) < 0.75) v = pen.pal.Shift(v, 1);  // strands
+    return v;
+  });
+}
+
+void DrawHead(Pen& pen, const Skeleton& k, const Pose& pose) {
+  const auto& c = pen.c;
+  const HeadFrame H(k);
+  const Vec2 C = H.C;
+  pen.img.SetTag(kHeadTag);
+  Paint skin = pen.Sphere(c.skin, H(2, -1), 10.5, 11.5, 0.08);
+  pen.Ellipse(C, 10.0, 10.8, skin);
+  pen.Ellipse(H(3.0, 5.0), 6.8, 5.8, skin);  // cheek and chin, forwards
+  // Eyes: the near one wider, the far one close to the edge of the face.
+  const double eyeB = 1.8;
+  const struct {
+    double a, w, h;
+  } eyes[2] = {{2.6, 3.2, 4.6}, {8.0, 2.0, 4.2}};
+  for (const auto& e : eyes) {
+    Vec2 at = H(e.a, eyeB);
+    switch (pose.eyes) {
+      case Eyes::Open:
+      case Eyes::Wide: {
+        double h = pose.eyes == Eyes::Wide ? e.h + 0.8 : e.h;
+        pen.Block(at, e.w, h, c.eyeWhite);
+        pen.Block(at + Vec2{-e.w * 0.2, 0.3}, e.w * 0.7, h - 0.8, c.iris.At(1));
+        pen.Block(at + Vec2{-e.w * 0.2, 1.1}, e.w * 0.7, 1.2, c.iris.At(c.iris.count - 1));
+        if (pose.eyes == Eyes::Open) pen.Block(at + Vec2{-e.w * 0.2, 0.0}, 1, 1.4, c.eyeDark);
+        pen.Block(at + Vec2{0.4, -h / 2}, e.w + 1.0, 1.0, c.eyeDark);  // lashes
+        pen.Block(at + Vec2{-e.w * 0.45, -0.9}, 1, 1, c.eyeWhite);   // catch light
+        break;
+      }
+      case Eyes::Closed:  // lids down, lashes curving
+        pen.Block(at + Vec2{0, 1.0}, e.w + 0.6, 1.0, c.eyeDark);
+        pen.Block(at + Vec2{e.w * 0.5 + 0.4, 0.2}, 1, 1, c.eyeDark);
+        break;
+      case Eyes::Happy:  // smiling arcs
+        pen.Block(at + Vec2{0, -0.4}, e.w - 0.6, 1.0, c.eyeDark);
+        pen.Block(at + Vec2{-e.w * 0.5, 0.6}, 1, 1, c.eyeDark);
+        pen.Block(at + Vec2{e.w * 0.5, 0.6}, 1, 1, c.eyeDark);
+        break;
+    }
+  }
+  pen.Block(H(2.2, 5.0), 2.4, 1.0, c.blush);
+  pen.Block(H(8.4, 5.0), 1.2, 1.0, c.blush);
+  switch (pose.mouth) {
+    case Mouth::Smile:
+      pen.Block(H(6.0, 7.6), 2.2, 1.0, c.mouth);
+      pen.Block(H(4.6, 7.0), 1.0, 1.0, c.mouth);
+      break;
+    case Mouth::Open:
+      pen.Block(H(6.0, 7.8), 2.4, 2.2, c.mouth);
+      break;
+    case Mouth::Small:
+      pen.Block(H(6.2, 7.8), 1.2, 1.0, c.mouth);
+      break;
+  }
+}
+
+void DrawHairFront(Pen& pen, const Skeleton& k, const PuppetStyle& st) {
+  const auto& c = pen.c;
+  const HeadFrame H(k);
+  const Vec2 C = H.C, f = H.f, d = H.d;
+  pen.img.SetTag(kHairTag);
+  Paint hair = pen.Sphere(c.hair, H(1.5, -3), 12.5, 12.5, 0.05);
+  // The cap covers the back and the top; the face shows in front, below the fringe.
+  const Vec2 cImg = pen.P(C);
+  const double s = pen.s;
+  auto capPaint = [hair, cImg, f, d, s](int x, int y) -> uint8_t {
+    Vec2 q = (Vec2{x + 0.5, y + 0.5} - cImg) * (1.0 / s);
+    double a = q.Dot(f), b = q.Dot(d);
+    if (a > -2.6 + 0.15 * std::max(0.0, b) && b > -4.2 + 0.12 * a) return 0;
+    return hair(x, y);
+  };
+  pen.Ellipse(H(-1.0, -1.4), 11.6, 12.0, capPaint);
+  // Fringe locks over the forehead.
+  const double locks[][2] = {{9.2, 0.2}, {5.8, 1.8}, {2.2, 0.8}, {-0.8, 2.5}};
+  for (const auto& l : locks) {
+    double a = l[0];
+    pen.Polygon({H(a - 2.6, -5.0), H(a + 2.4, -5.0), H(a - 0.2, -1.0 + l[1])}, hair);
+  }
+  // A lock falling in front of the ear.
+  {
+    Vec2 top = H(-1.6, -2.5), end = H(-0.6, st.hair == HairStyle::Bob ? 8.0 : 13.5);
+    pen.Capsule(top, end, 2.7, 1.2, pen.Cylinder(c.hair, top, end, 2.7));
+  }
+  if (st.bow) {
+    pen.img.SetTag(kBowTag);
+    Vec2 knot = H(-6.5, -9.5);
+    Paint ribbon = pen.Sphere(c.ribbon, knot, 6, 4);
+    double base = std::atan2(f.y, f.x);
+    pen.Ellipse(knot + f * 2.6 + d * -1.2, 3.2, 2.0, ribbon, base + 0.5);
+    pen.Ellipse(knot - f * 2.6 + d * -1.6, 3.2, 2.0, ribbon, base - 0.5);
+    pen.Ellipse(knot, 1.5, 1.5, pen.Sphere(c.ribbon, knot, 1.5, 1.5, 0.15));
+  }
+}
+
+}  // namespace
+
+void DrawPuppet(Image& frame, const Palette& palette, const PuppetStyle& style, const Pose& pose, Vec2 ground) {
+  const Skeleton k = Build(pose);
+  // Rest the lowest point of the body on the ground.
+  double lowest = -1e9;
+  for (const auto& l : k.leg) {
+    lowest = std::max({lowest, l.knee.y + 3.2, l.ankle.y + 2.6, l.toe.y + 2.2});
+  }
+  for (const auto& a : k.arm) lowest = std::max(lowest, a.hand.y + 2.3);
+  const double scale = style.scale > 0 ? style.scale : 1.0;
+  Vec2 origin{ground.x, ground.y - (lowest + pose.lift) * scale};
+
+  Image img(frame.width(), frame.height());
+  img.EnableTags();
+  Pen pen(img, palette, style, origin);
+  img.SetTag(kBackHair);
+  DrawBackHair(pen, k, pose, style);
+  img.SetTag(kFarArm);
+  DrawArm(pen, k.arm[1], -0.22);
+  img.SetTag(kFarLeg);
+  DrawLeg(pen, k.leg[1], -0.22);
+  img.SetTag(kNearLeg);
+  DrawLeg(pen, k.leg[0], 0);
+  img.SetTag(kSkirt);
+  DrawSkirt(pen, k, style, lowest);
+  img.SetTag(kNeckTag);
+  pen.Capsule(k.shoulder - k.up * 1, k.neck + k.headUp * 5, 2.4, 2.2, pen.Cylinder(style.colours.skin, k.neck, k.neck + k.up, 2.4, -0.15));
+  img.SetTag(kTorso);
+  DrawTorso(pen, k);
+  DrawHead(pen, k, pose);
+  DrawHairFront(pen, k, style);
+  img.SetTag(kNearArm);
+  DrawArm(pen, k.arm[0], 0);
+  if (style.outline) OutlineTags(img, palette, 2);
+  frame.Draw(img, 0, 0);
+}
+
+}  // namespace drawkit

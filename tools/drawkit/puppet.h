@@ -1,0 +1,64 @@
+#pragma once
+// A parametric figure of a young woman, seen from the side and a little from
+// the front, facing left: long or tied-up hair with a bow, a face with big
+// eyes, a dress with a collar and a flared skirt, bare arms and legs, socks
+// and shoes. The pose is a set of joint angles; the style gives the colours
+// (ramps of the palette), the hair style and the dress. Mirror the frame for a
+// figure that faces right.
+#include <cstdint>
+
+#include "tools/drawkit/image.h"
+#include "tools/drawkit/palette.h"
+#include "tools/drawkit/shapes.h"
+
+namespace drawkit {
+
+struct PuppetColours {
+  Ramp skin, hair, dress, trim, ribbon, shoes, iris;
+  uint8_t eyeDark = 0;   // lashes, pupils
+  uint8_t eyeWhite = 0;
+  uint8_t mouth = 0;
+  uint8_t blush = 0;
+};
+
+enum class HairStyle { Long, Ponytail, Bob };
+enum class Eyes { Open, Closed, Happy, Wide };
+enum class Mouth { Smile, Open, Small };
+
+// Angles in degrees. An upper limb's angle is measured from straight down,
+// positive towards the front (where the face looks); the lower limb's angle
+// is relative to the upper one (elbows bend forward, knees backward, both
+// positive). Arms turn with the torso; legs do not.
+struct Limb {
+  double upper = 0;
+  double lower = 0;
+  double foot = 90;  // legs: the foot's angle to the shin (90 flat on the floor, 0 pointed along it)
+};
+
+struct Pose {
+  double lean = 0;      // torso, forwards
+  double headTilt = 0;  // nod forwards (negative: look up)
+  Limb armNear{6, 10}, armFar{4, 10};
+  Limb legNear{2, 0}, legFar{-2, 0};
+  Eyes eyes = Eyes::Open;
+  Mouth mouth = Mouth::Smile;
+  double hairSwing = 0;  // long hair blown backwards (positive) or forwards
+  double lift = 0;       // pixels above the ground (a jump)
+};
+
+struct PuppetStyle {
+  PuppetColours colours;
+  HairStyle hair = HairStyle::Long;
+  double scale = 1.0;        // 1: about 112 pixels from soles to the top of the hair
+  double hairLength = 1.0;   // long hair: 1 reaches the waist
+  double skirtLength = 1.0;  // 1: to the knees
+  double skirtFlare = 1.0;
+  bool bow = true;
+  bool outline = true;       // darken each part's edge over what lies behind it
+};
+
+// Draws the figure so that its lowest point rests on ground.y (less the
+// pose's lift) and its hips stand above ground.x.
+void DrawPuppet(Image& frame, const Palette& palette, const PuppetStyle& style, const Pose& pose, Vec2 ground);
+
+}  // namespace drawkit
