@@ -29,9 +29,8 @@ class Platform {
   virtual WindowSystem& windows() = 0;
   virtual Display8& display() = 0;
   virtual Dialogs& dialogs() = 0;
-  // Page-flipped and offscreen drawing surfaces. A back end without them
-  // hands out a device whose every display object fails to open.
-  virtual SurfaceDevice& surfaces() { return UnavailableSurfaces(); }
+  // Page-flipped and offscreen drawing surfaces.
+  virtual SurfaceDevice& surfaces() = 0;
 
   // The back end's name ("headless", "sdl").
   virtual const char* name() const = 0;

@@ -40,22 +40,4 @@ Bgrx ResolvePaletteEntry(const PaletteEntry& e) {
   return {e.blue, e.green, e.red, 0};
 }
 
-namespace {
-
-class Unavailable final : public SurfaceDevice {
- public:
-  SurfaceResult Open(std::unique_ptr<SurfaceDisplay>& out) override {
-    out.reset();
-    return SurfaceResult::Unsupported;
-  }
-  int32_t DesktopBitsPerPixel() override { return 32; }
-};
-
-}  // namespace
-
-SurfaceDevice& UnavailableSurfaces() {
-  static Unavailable device;
-  return device;
-}
-
 }  // namespace platform

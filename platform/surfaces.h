@@ -185,7 +185,4 @@ class SurfaceDevice {
   virtual int32_t DesktopBitsPerPixel() = 0;
 };
 
-// A device for back ends without surfaces: every Open reports Unsupported.
-SurfaceDevice& UnavailableSurfaces();
-
 }  // namespace platform

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/keys.h"
+#include "platform/memory_surfaces.h"
 #include "platform/png/png_io.h"
 #include "platform/posix/instance_lock.h"
 #include "platform/sdl/sdl_support.h"
@@ -100,6 +101,22 @@ void DecodeUtf8(const char* s, std::vector<uint32_t>& out) {
   }
 }
 
+class SdlPlatform;
+
+// Surfaces in memory; the primary is shown in the window surface of the
+// window that holds the cooperative level.
+class SdlSurfaces final : public MemorySurfaces {
+ public:
+  SdlSurfaces(SdlPlatform& owner, WindowSystem& windows) : MemorySurfaces(windows), owner_(owner) {}
+
+ protected:
+  Size DesktopSize() override;
+  void Show(WindowId window, const PrimaryPicture& picture, ScreenChange change) override;
+
+ private:
+  SdlPlatform& owner_;
+};
+
 class SdlPlatform final : public Platform, private WindowSystem, private Display8, private Dialogs {
  public:
   SdlPlatform(const CommonOptions& options, std::unique_ptr<x11::ErrorGuard> guard)
@@ -127,6 +144,7 @@ class SdlPlatform final : public Platform, private WindowSystem, private Display
   WindowSystem& windows() override { return *this; }
   Display8& display() override { return *this; }
   Dialogs& dialogs() override { return *this; }
+  SurfaceDevice& surfaces() override { return surfaces_; }
   const char* name() const override { return "sdl"; }
 
   bool Finish() override {
@@ -727,6 +745,64 @@ class SdlPlatform final : public Platform, private WindowSystem, private Display
     });
   }
 
+  // ------------------------------------------------------------ surfaces
+
+ public:
+  Size screen() const { return screen_; }
+
+  // The primary in the window: with a display mode of its own, scaled to fill
+  // the window with its proportions kept (black bars beside); on the shared
+  // desktop, the part of the screen the window covers.
+  void ShowPrimary(WindowId id, const PrimaryPicture& picture, bool ownMode) {
+    Win* w = Find(id);
+    if (!w || !w->visible || picture.width <= 0 || picture.height <= 0) return;
+    Win* host = HostOf(*w);
+    SDL_Surface* surf = host ? Surface(*host) : nullptr;
+    if (!surf) return;
+    const Rect area = Rect::FromXYWH(w->screen.left - host->screen.left, w->screen.top - host->screen.top,
+                                     w->screen.Width(), w->screen.Height())
+                          .Intersect({0, 0, surf->w, surf->h});
+    if (area.Empty()) return;
+    // Where the picture goes (host coordinates) and which part of it that is.
+    Rect target = area;
+    Rect source = Rect::FromXYWH(w->screen.left, w->screen.top, w->screen.Width(), w->screen.Height());
+    if (ownMode) {
+      const int64_t aw = area.Width(), ah = area.Height();
+      int64_t tw = aw, th = ah;
+      if (aw * picture.height > ah * picture.width) {
+        tw = ah * picture.width / picture.height;
+      } else {
+        th = aw * picture.height / picture.width;
+      }
+      target = Rect::FromXYWH(area.left + static_cast<int32_t>((aw - tw) / 2),
+                              area.top + static_cast<int32_t>((ah - th) / 2), static_cast<int32_t>(tw),
+                              static_cast<int32_t>(th));
+      source = {0, 0, picture.width, picture.height};
+      SDL_Rect whole{area.left, area.top, area.Width(), area.Height()};
+      if (target != area) SDL_FillRect(surf, &whole, SDL_MapRGB(surf->format, 0, 0, 0));
+    }
+    if (target.Empty() || source.Empty()) return;
+    if (SDL_MUSTLOCK(surf) && SDL_LockSurface(surf) != 0) return;
+    std::vector<uint32_t> row(static_cast<size_t>(target.Width()));
+    const Rect inside{0, 0, picture.width, picture.height};
+    for (int32_t y = target.top; y < target.bottom; ++y) {
+      const int32_t sy = source.top + static_cast<int32_t>(int64_t{y - target.top} * source.Height() / target.Height());
+      for (int32_t x = target.left; x < target.right; ++x) {
+        const int32_t sx =
+            source.left + static_cast<int32_t>(int64_t{x - target.left} * source.Width() / target.Width());
+        row[x - target.left] = inside.Contains({sx, sy}) ? picture.At(sx, sy) : 0;
+      }
+      uint8_t* out = static_cast<uint8_t*>(surf->pixels) + static_cast<ptrdiff_t>(y) * surf->pitch +
+                     static_cast<ptrdiff_t>(target.left) * surf->format->BytesPerPixel;
+      SDL_ConvertPixels(target.Width(), 1, SDL_PIXELFORMAT_RGB888, row.data(), target.Width() * 4,
+                        surf->format->format, out, surf->pitch);
+    }
+    if (SDL_MUSTLOCK(surf)) SDL_UnlockSurface(surf);
+    SDL_Rect update{area.left, area.top, area.Width(), area.Height()};
+    SDL_UpdateWindowSurfaceRects(host->sdl, &update, 1);
+  }
+
+ private:
   // ------------------------------------------------------------ screenshots
 
   // The window's picture as 0x00RRGGBB, read back from its host's surface.
@@ -847,7 +923,14 @@ class SdlPlatform final : public Platform, private WindowSystem, private Display
   std::vector<uint32_t> keptFrame_;
   Size keptSize_;
   posix::InstanceLocks locks_;
+  SdlSurfaces surfaces_{*this, *this};
 };
+
+Size SdlSurfaces::DesktopSize() { return owner_.screen(); }
+
+void SdlSurfaces::Show(WindowId window, const PrimaryPicture& picture, ScreenChange) {
+  owner_.ShowPrimary(window, picture, displayMode().has_value());
+}
 
 }  // namespace
 

@@ -17,7 +17,7 @@ namespace {
 
 using platform::headless::HeadlessPlatform;
 using platform::headless::InputEvent;
-using platform::headless::SurfaceCall;
+using platform::SurfaceCall;
 using Mode = PuzzleCommand::Mode;
 
 constexpr uint8_t kSheetBlue = 250;
@@ -187,7 +187,7 @@ TEST_F(PuzzleFrameTest, FullScreenSetsUpAndShowsTheBoardWithTheFigure) {
   PuzzleWindow& w = *app->window();
   EXPECT_TRUE(w.running());
   EXPECT_FALSE(w.preview());
-  EXPECT_EQ(Surfaces().displayMode(), (platform::headless::DisplayModeInfo{640, 480, 8}));
+  EXPECT_EQ(Surfaces().displayMode(), (platform::DisplayModeInfo{640, 480, 8}));
   EXPECT_EQ(Surfaces().level(), platform::CooperativeLevel::Exclusive);
   EXPECT_TRUE(p_.windows().FindRunning(kPuzzleClassName, kFullScreenTitle));
   // The window's creation chose a hole; the first cycle chooses again.
@@ -406,7 +406,7 @@ TEST_F(PuzzleFrameTest, NothingClosesThePreview) {
   EXPECT_EQ(p_.virtualClock().Elapsed(), 5000u);
   // Every 100 ms a stretched copy into the window: 49 steps by 4.9 s.
   EXPECT_EQ(p_.headlessSurfaces().frames().size(), 49u);
-  EXPECT_EQ(p_.headlessSurfaces().frames().back().kind, platform::headless::FrameRecord::Kind::Blit);
+  EXPECT_EQ(p_.headlessSurfaces().frames().back().kind, platform::ScreenChange::Blit);
   EXPECT_EQ(p_.headlessSurfaces().liveObjects(), 0);
 }
 

@@ -11,9 +11,8 @@
 namespace platform {
 namespace {
 
-using headless::FrameRecord;
 using headless::HeadlessPlatform;
-using headless::SurfaceCall;
+using platform::SurfaceCall;
 using R = SurfaceResult;
 
 class PlainWindow final : public WindowHandler {
@@ -104,7 +103,7 @@ class SurfacesTest : public ::testing::Test {
 TEST_F(SurfacesTest, FlipShowsTheBackBufferThroughThePaletteAndIsRecorded) {
   OpenExclusive();
   auto& dev = p_.headlessSurfaces();
-  EXPECT_EQ(dev.displayMode(), (headless::DisplayModeInfo{640, 480, 8}));
+  EXPECT_EQ(dev.displayMode(), (DisplayModeInfo{640, 480, 8}));
   EXPECT_EQ(dev.level(), CooperativeLevel::Exclusive);
   EXPECT_EQ(primary_->Format(), PixelFormat::Indexed8);
   EXPECT_EQ(primary_->Width(), 640);
@@ -120,7 +119,7 @@ TEST_F(SurfacesTest, FlipShowsTheBackBufferThroughThePaletteAndIsRecorded) {
   ASSERT_EQ(dev.frames().size(), 1u);
   EXPECT_EQ(dev.frames()[0].frame, 1u);
   EXPECT_EQ(dev.frames()[0].timeMs, 250u);
-  EXPECT_EQ(dev.frames()[0].kind, FrameRecord::Kind::Flip);
+  EXPECT_EQ(dev.frames()[0].kind, ScreenChange::Flip);
   EXPECT_EQ(dev.frames()[0].palette[45], (PaletteEntry{45, 0, 210, 5}));
   // The old front page is the back buffer now.
   EXPECT_EQ(Pixel(*back_, 100, 10), 0u);
@@ -286,7 +285,7 @@ TEST_F(SurfacesTest, WindowClipperKeepsACopyInsideThePreview) {
   EXPECT_EQ(Pixel(*primary_, 100, 60), Rgb(25, 15, 0));
   EXPECT_EQ(Screen(0, 10), Rgb(25, 15, 0));
   ASSERT_EQ(p_.headlessSurfaces().frames().size(), 1u);
-  EXPECT_EQ(p_.headlessSurfaces().frames()[0].kind, FrameRecord::Kind::Blit);
+  EXPECT_EQ(p_.headlessSurfaces().frames()[0].kind, ScreenChange::Blit);
   // Stretched into the window: the whole picture in 152x112.
   Rect window = p_.windows().WindowRect(win_);
   ASSERT_EQ(primary_->Blt(&window, *picture, nullptr, kBltWait), R::Ok);
@@ -367,12 +366,6 @@ TEST_F(SurfacesTest, TheNthCallOfAKindFailsOnDemand) {
   std::unique_ptr<SurfaceDisplay> second;
   EXPECT_EQ(p_.surfaces().Open(second), R::Failed);
   EXPECT_EQ(second, nullptr);
-}
-
-TEST(UnavailableSurfaces, EveryOpenFails) {
-  std::unique_ptr<SurfaceDisplay> display;
-  EXPECT_EQ(UnavailableSurfaces().Open(display), SurfaceResult::Unsupported);
-  EXPECT_EQ(display, nullptr);
 }
 
 }  // namespace
