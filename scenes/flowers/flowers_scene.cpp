@@ -1,0 +1,300 @@
+#include "scenes/flowers/flowers_scene.h"
+
+#include <algorithm>
+
+#include "platform/resources.h"
+
+namespace flowers {
+namespace {
+
+constexpr int kWalkOffX = -127;  // the girl has left the screen once her x is below this
+
+}  // namespace
+
+FlowersScene::FlowersScene(platform::Platform& platform, platform::WindowId window)
+    : Scene(platform, window, SceneConfig()) {}
+
+int FlowersScene::FlowerX(int j) const {
+  const int f = back_.stride / kFlowers;
+  return j * f + (f - kFlowerWidth) / 2;
+}
+
+bool FlowersScene::StartFull() {
+  phase_ = kPhaseSetUp;
+  Hook();
+  return phase_ != kPhaseSetUp;
+}
+
+bool FlowersScene::StartPreview() {
+  phase_ = kPhaseSetUp;
+  PreviewHook();
+  return phase_ != kPhaseSetUp;
+}
+
+bool FlowersScene::LoadSheets(uint32_t picture, uint32_t mask) {
+  auto pictureBytes = platform::FindResource(platform::ResourceKind::Picture, picture);
+  auto maskBytes = platform::FindResource(platform::ResourceKind::Picture, mask);
+  if (!pictureBytes || !maskBytes) return false;
+  std::array<uint8_t, 1024> maskPalette{};
+  return display_.DecodePicture(*pictureBytes, sprites_, palette_.data(), 0, 0) &&
+         display_.DecodePicture(*maskBytes, masks_, maskPalette.data(), 0, 0);
+}
+
+bool FlowersScene::SetUp() {
+  std::fill(backBits_.begin(), backBits_.end(), 1);
+  std::fill(backgroundBits_.begin(), backgroundBits_.end(), 1);
+  if (!LoadSheets(kScenePicture, kSceneMask)) return false;
+  SetPatterns(kPatterns);
+  row_ = 160 * static_cast<int>(NextRandom(back_.height / 160));
+  for (int j = 0; j < kFlowers; ++j) {
+    const int s = kFirstFlowerSlot + j;
+    SetupSlot(s, Script(ScriptId::Flower));
+    SetPosition(s, FlowerX(j), FlowerY());
+    StartSlot(s);
+    Stamp(kFrameFlower, FlowerX(j), FlowerY());
+  }
+  SetupSlot(kFigureSlot, Script(ScriptId::Walk));
+  SetPosition(kFigureSlot, back_.stride, row_ + 12);
+  StartSlot(kFigureSlot);
+  // Fade in towards the picture's colours; the table is red first for the fade.
+  std::array<uint8_t, 1024> target = palette_;
+  for (int i = 0; i < 256; ++i) std::swap(target[i * 4], target[i * 4 + 2]);
+  display_.SetTargetPalette(target.data());
+  display_.StartFade(0, kFadeEntries);
+  target_ = kFlowers - 1;
+  platform_.windows().Invalidate(window_);
+  return true;
+}
+
+void FlowersScene::Give(int s, ScriptId script) {
+  SetScript(s, Script(script));
+  StartSlot(s);
+}
+
+void FlowersScene::EffectTo(int x, int y, ScriptId script) {
+  const int s = kFirstEffectSlot + target_;
+  SetupSlot(s, Script(script));
+  SetPosition(s, x, y);
+  StartSlot(s);
+}
+
+// Stamps are clipped like every other drawing: at the last flower the girl
+// stands close to the right edge, and an unclipped frame would run past it.
+void FlowersScene::Stamp(int pattern, int x, int y) {
+  Clipped c = ClipToCanvas(pattern, x, y);
+  display_.Blit(saverhost::kBlitKeyed, c.sx, c.sy, c.width, c.height, &sprites_, c.dx, c.dy, &background_, nullptr);
+}
+
+void FlowersScene::Unstamp(int pattern, int x, int y) {
+  Clipped c = ClipToCanvas(pattern, x, y);
+  display_.Blit(saverhost::kBlitKeyed, c.sx, c.sy, c.width, c.height, &masks_, c.dx, c.dy, &background_, nullptr);
+}
+
+void FlowersScene::Continue() {
+  Give(kFigureSlot, ScriptId::Walk);
+  if (target_ > 0) {
+    --target_;
+    phase_ = kPhaseWalk;
+  } else {
+    phase_ = kPhaseWalkOff;
+  }
+}
+
+void FlowersScene::Hook() {
+  switch (phase_) {
+    case kPhaseSetUp:
+      if (!SetUp()) {
+        Fail();
+        return;
+      }
+      phase_ = kPhaseWalk;
+      return;
+    case kPhaseWalk:
+      // The flower just left is drawn again, in front of the girl.
+      if (target_ < kFlowers - 1) RestartSlot(kFirstFlowerSlot + 1 + target_);
+      if (FlowerX(target_) + 40 < slot(kFigureSlot).x + 28) {
+        if (FigureDone()) RestartSlot(kFigureSlot);
+      } else {
+        Give(kFigureSlot, ScriptId::Crouch);
+        phase_ = kPhaseCrouch;
+      }
+      return;
+    case kPhaseCrouch:
+      if (FigureDone()) {
+        Give(kFigureSlot, ScriptId::Kneel);
+        phase_ = kPhaseKneel;
+      }
+      return;
+    case kPhaseKneel: {
+      if (!FigureDone()) return;
+      static constexpr int kVariants[5] = {kPhaseButterfly1, kPhaseBloom, kPhaseGrow1, kPhaseButterfly2, kPhaseGrow2};
+      phase_ = kVariants[NextRandom(5)];
+      Hook();
+      return;
+    }
+    case kPhaseWalkOff:
+      RestartSlot(kFirstFlowerSlot);
+      if (slot(kFigureSlot).x < kWalkOffX) {
+        for (int s = 1; s < kSlotCount; ++s) FreeSlot(s);
+        std::array<uint8_t, 1024> black{};
+        display_.SetTargetPalette(black.data());
+        display_.StartFade(0, kFadeEntries);
+        RestartSlot(kFigureSlot);
+        phase_ = kPhaseSetUp;
+      } else if (FigureDone()) {
+        RestartSlot(kFigureSlot);
+      }
+      return;
+    default:
+      break;
+  }
+  if (phase_ >= kPhaseButterfly1 && phase_ < kPhaseBloom) {
+    ButterflyPhase(kPhaseButterfly1);
+  } else if (phase_ >= kPhaseButterfly2 && phase_ < kPhaseGrow2) {
+    ButterflyPhase(kPhaseButterfly2);
+  } else if (phase_ >= kPhaseBloom && phase_ < kPhaseGrow1) {
+    BloomPhase();
+  } else if (phase_ >= kPhaseGrow1 && phase_ < kPhaseButterfly2) {
+    GrowPhase(kPhaseGrow1);
+  } else if (phase_ >= kPhaseGrow2 && phase_ <= kPhaseGrow2 + 1) {
+    GrowPhase(kPhaseGrow2);
+  }
+}
+
+// A butterfly rises from the flower and flies off to the right; the girl
+// kneels (stamped, so the butterfly passes over her) until it has left the
+// screen.
+void FlowersScene::ButterflyPhase(int base) {
+  const bool first = base == kPhaseButterfly1;
+  const int e = kFirstEffectSlot + target_;
+  // A wish, a look and down on her knees again, one after the other.
+  static constexpr ScriptId kPoses[3] = {ScriptId::PoseA, ScriptId::Crouch, ScriptId::Kneel};
+  const int step = phase_ - base;
+  if (step < 3) {
+    if (FigureDone()) {
+      Give(kFigureSlot, kPoses[step]);
+      ++phase_;
+    }
+    return;
+  }
+  switch (step) {
+    case 3:
+      if (FigureDone()) {
+        StampAtFigure(kFrameKneel);
+        EffectTo(FlowerX(target_), FlowerY(), first ? ScriptId::Rise1 : ScriptId::Rise2);
+        ++phase_;
+      }
+      return;
+    case 4:
+      if (EffectDone()) {
+        Give(e, first ? ScriptId::Fly1 : ScriptId::Fly2);
+        ++phase_;
+      }
+      return;
+    case 5:
+      if (!EffectDone()) return;
+      if (slot(e).x <= back_.stride) {
+        RestartSlot(e);
+      } else {
+        UnstampAtFigure(kFrameKneel);
+        Continue();
+      }
+      return;
+    default:
+      return;
+  }
+}
+
+// A new flower grows from the flower and takes its place for the rest of the cycle.
+void FlowersScene::GrowPhase(int base) {
+  const bool first = base == kPhaseGrow1;
+  const int e = kFirstEffectSlot + target_;
+  if (phase_ == base) {
+    EffectTo(FlowerX(target_), FlowerY() - 8, first ? ScriptId::Grow1 : ScriptId::Grow2);
+    ++phase_;
+  } else if (EffectDone()) {
+    Stamp(first ? kFrameGrow1End : kFrameGrow2End, slot(e).x, slot(e).y);
+    Give(e, first ? ScriptId::Frame95 : ScriptId::Frame53);
+    SwapSlots(e, kFirstFlowerSlot + target_);
+    Continue();
+  }
+}
+
+// The flower blooms; the girl is delighted twice while it sparkles, bows, and
+// it closes into a small rose that stays. Each step waits for the effect or
+// the girl, takes off the pose stamped before, stamps the girl's last pose so
+// that the effect passes over her, and gives both their next scripts.
+namespace {
+struct BloomStep {
+  bool waitForFigure;
+  int unstamp, stamp;  // patterns, or -1
+  ScriptId effect;
+  bool figureMoves;
+  ScriptId figure;
+};
+constexpr BloomStep kBloomSteps[] = {
+    /* 11 */ {false, -1, -1, ScriptId::Frame17, true, ScriptId::PoseB},
+    /* 12 */ {true, -1, kFramePoseC, ScriptId::Sparkle, false, ScriptId::PoseB},
+    /* 13 */ {false, kFramePoseC, -1, ScriptId::Frame17, true, ScriptId::PoseB},
+    /* 14 */ {true, -1, kFramePoseB, ScriptId::Sparkle, false, ScriptId::PoseB},
+    /* 15 */ {false, kFramePoseB, -1, ScriptId::Frame17, true, ScriptId::PoseC},
+    /* 16 */ {true, -1, kFramePoseC, ScriptId::Small, false, ScriptId::PoseC},
+    /* 17 */ {false, kFramePoseC, -1, ScriptId::Frame10, true, ScriptId::PoseD},
+};
+}  // namespace
+
+void FlowersScene::BloomPhase() {
+  const int e = kFirstEffectSlot + target_;
+  if (phase_ == kPhaseBloom) {
+    EffectTo(FlowerX(target_) - 8, FlowerY() - 96, ScriptId::Bloom);
+    ++phase_;
+    return;
+  }
+  if (phase_ == kPhaseBloom + 8) {
+    if (!FigureDone()) {
+      RestartSlot(e);
+      return;
+    }
+    Stamp(kFrameSmallEnd, slot(e).x, slot(e).y);
+    SwapSlots(e, kFirstFlowerSlot + target_);
+    Continue();
+    return;
+  }
+  const BloomStep& step = kBloomSteps[phase_ - kPhaseBloom - 1];
+  if (step.waitForFigure && !FigureDone()) {
+    RestartSlot(e);  // the bloom is drawn again in front of the girl while she moves
+    return;
+  }
+  if (!step.waitForFigure && !EffectDone()) return;
+  if (step.unstamp >= 0) UnstampAtFigure(step.unstamp);
+  if (step.stamp >= 0) StampAtFigure(step.stamp);
+  Give(e, step.effect);
+  if (step.figureMoves) Give(kFigureSlot, step.figure);
+  ++phase_;
+}
+
+void FlowersScene::PreviewHook() {
+  if (phase_ != kPhaseSetUp) return;
+  if (!LoadSheets(kPreviewPicture, kPreviewMask)) return;
+  SetPatterns(kPatterns);
+  SetupSlot(kFigureSlot, Script(ScriptId::Preview));
+  SetPosition(kFigureSlot, 0, 0);
+  StartSlot(kFigureSlot);
+  display_.SetPalette(palette_.data());
+  phase_ = kPhaseWalk;
+}
+
+std::unique_ptr<saverhost::Scene> MakeFlowersScene(platform::Platform& platform, platform::WindowId window) {
+  return std::make_unique<FlowersScene>(platform, window);
+}
+
+saverhost::SaverInfo FlowersSaverInfo() {
+  saverhost::SaverInfo info;
+  info.name = "flowers";
+  info.tickPeriodMs = 20;
+  info.aboutTitle = "花とカスリ Version 1.0";
+  info.makeScene = MakeFlowersScene;
+  return info;
+}
+
+}  // namespace flowers

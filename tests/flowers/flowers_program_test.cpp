@@ -1,0 +1,78 @@
+// The flowers saver run as a user would: headless, with screenshots.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "platform/png/png_io.h"
+
+namespace {
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr const char* kLongRun = "600000";  // ten minutes under the sanitizers
+#else
+constexpr const char* kLongRun = "3600000";  // an hour
+#endif
+
+class FlowersProgram : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = std::filesystem::path(::testing::TempDir()) /
+           ("flowers-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    std::filesystem::remove_all(dir_);
+    std::filesystem::create_directories(dir_);
+  }
+  void TearDown() override { std::filesystem::remove_all(dir_); }
+  int Run(const std::string& args) {
+    const char* bin = std::getenv("OXA_TEST_BIN");
+    std::string cmd = std::string(bin ? bin : ".") + "/flowers --headless --root " + dir_.string() + " " + args;
+    return std::system(cmd.c_str());
+  }
+  pngio::Image Shot(const std::string& args) {
+    std::string png = (dir_ / "shot.png").string();
+    EXPECT_EQ(Run(args + " --screenshot " + png), 0);
+    pngio::Image img;
+    std::string error;
+    EXPECT_TRUE(pngio::Read(png, img, &error)) << error;
+    return img;
+  }
+  std::filesystem::path dir_;
+};
+
+bool Pinkish(const uint8_t* p) { return p[0] > 180 && p[1] < 170 && p[2] > 110 && p[0] > p[1] + 40; }
+bool Skin(const uint8_t* p) { return p[0] > 200 && p[1] > 140 && p[1] < 235 && p[2] > 110 && p[2] < 215 && p[0] > p[2] + 25; }
+
+TEST_F(FlowersProgram, RunsLongWithoutFault) { EXPECT_EQ(Run(std::string("/s --run-for ") + kLongRun), 0); }
+
+TEST_F(FlowersProgram, MidCycleShowsTheRowOfFlowersAndTheGirlAtAFlower) {
+  pngio::Image img = Shot("/s --local-time \"2024-05-01 10:00:00\" --run-for 26000");
+  ASSERT_EQ(img.width, 640u);
+  ASSERT_EQ(img.height, 480u);
+  // Pink petals at every flower of the row, the girl's skin near one of them.
+  int flowersSeen = 0, girlNear = -1;
+  for (int j = 0; j < 5; ++j) {
+    const int fx = 40 + 128 * j;
+    int pink = 0, skin = 0;
+    for (uint32_t y = 0; y < img.height; ++y) {
+      for (int x = fx; x < fx + 48; ++x) pink += Pinkish(&img.pixels[(y * img.width + x) * 3]);
+      for (int x = fx + 40; x < std::min(fx + 96, 640); ++x) skin += Skin(&img.pixels[(y * img.width + x) * 3]);
+    }
+    flowersSeen += pink > 40;
+    if (skin > 40) girlNear = j;
+  }
+  EXPECT_EQ(flowersSeen, 5);
+  EXPECT_GE(girlNear, 0);
+}
+
+TEST_F(FlowersProgram, PreviewDrawsInItsWindow) {
+  pngio::Image img = Shot("/p 1234 --run-for 3000");
+  ASSERT_EQ(img.width, 152u);
+  ASSERT_EQ(img.height, 112u);
+  int lit = 0;
+  for (size_t i = 0; i + 2 < img.pixels.size(); i += 3) lit += img.pixels[i] + img.pixels[i + 1] + img.pixels[i + 2] > 60;
+  EXPECT_GT(lit, 400);
+}
+
+TEST_F(FlowersProgram, EndsOnTheFirstKey) { EXPECT_EQ(Run("/s --input 1500:key:32"), 0); }
+
+}  // namespace
