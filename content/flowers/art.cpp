@@ -459,19 +459,19 @@ FigurePose PoseOf(int frame) {
     }
     case 56:
       return {p, stand};
-    case 57:  // waving goodbye
-      p.armNear = {150, 30};
+    case 57:  // waving goodbye, the hand up in front of her
+      p.armNear = {110, 50};
       p.eyes = Eyes::Happy;
       p.mouth = Mouth::Open;
-      return {p, stand};
+      return {p, stand + 2};
     case 58:  // bending to look at the flower
     case 59:
       p.lean = frame == 58 ? 40 : 45;
       p.headTilt = frame == 58 ? -26 : -18;
       p.legNear = {8, 14};
       p.legFar = {3, 16};
-      p.armNear = {-24, 20};
-      p.armFar = {-30, 22};
+      p.armNear = {p.lean + 14, 12};  // hands on her knees
+      p.armFar = {p.lean + 9, 14};
       p.eyes = frame == 58 ? Eyes::Open : Eyes::Closed;
       p.mouth = frame == 58 ? Mouth::Smile : Mouth::Small;
       return {p, frame == 58 ? 63.0 : 64.0};
@@ -505,8 +505,8 @@ FigurePose PoseOf(int frame) {
 // The small girl of the preview: 0 watching, 1 blinking, 2 pointing, 3 delighted.
 Pose PreviewPose(int kind) {
   Pose p = Kneeling();
-  p.armNear = {14, 62};
-  p.armFar = {18, 58};
+  p.armNear = {18, 40};  // hands in her lap
+  p.armFar = {22, 36};
   p.headTilt = 8;
   if (kind == 1) p.eyes = Eyes::Closed;
   if (kind == 2) {
