@@ -16,27 +16,6 @@ using drawkit::Pose;
 constexpr int kFrameWidth = 64;
 constexpr int kFrameHeight = 128;
 
-drawkit::PuppetStyle Style(drawkit::Palette& p) {
-  drawkit::PuppetStyle s;
-  drawkit::PuppetColours& c = s.colours;
-  // No colour is pure black: black is the transparent background.
-  c.skin = p.AddRamp(6, {{96, 44, 38}, {190, 112, 90}, {244, 184, 152}, {255, 236, 220}});
-  c.hair = p.AddRamp(6, {{24, 14, 30}, {70, 40, 90}, {128, 80, 150}, {190, 140, 210}});
-  c.dress = p.AddRamp(6, {{70, 12, 20}, {170, 36, 48}, {232, 90, 90}, {255, 180, 170}});
-  c.trim = p.AddRamp(4, {{90, 90, 110}, {190, 190, 210}, {244, 244, 250}, {255, 255, 255}});
-  c.ribbon = p.AddRamp(4, {{20, 50, 110}, {50, 110, 200}, {120, 180, 250}, {200, 230, 255}});
-  c.shoes = p.AddRamp(3, {{40, 24, 14}, {110, 70, 40}, {170, 120, 80}});
-  c.iris = p.AddRamp(3, {{20, 50, 40}, {50, 130, 100}, {120, 210, 170}});
-  c.eyeDark = p.AddRamp(1, {{30, 14, 24}}).first;
-  c.eyeWhite = p.AddRamp(1, {{255, 255, 255}}).first;
-  c.mouth = p.AddRamp(1, {{200, 60, 76}}).first;
-  c.blush = p.AddRamp(1, {{255, 150, 156}}).first;
-  s.hair = drawkit::HairStyle::Ponytail;
-  s.scale = 0.92;
-  s.skirtLength = 0.9;
-  return s;
-}
-
 // Legs and arms of a walk in four steps.
 struct Stride {
   double nearThigh, nearKnee, farThigh, farKnee, nearArm, farArm;
@@ -129,9 +108,30 @@ Pose PoseOf(int frame) {
 
 }  // namespace
 
+drawkit::PuppetStyle HeroineStyle(drawkit::Palette& p, int levels) {
+  drawkit::PuppetStyle s;
+  drawkit::PuppetColours& c = s.colours;
+  // No colour is pure black: black is the figure sheet's transparent background.
+  c.skin = p.AddRamp(levels, {{96, 44, 38}, {190, 112, 90}, {244, 184, 152}, {255, 236, 220}});
+  c.hair = p.AddRamp(levels, {{24, 14, 30}, {70, 40, 90}, {128, 80, 150}, {190, 140, 210}});
+  c.dress = p.AddRamp(levels, {{70, 12, 20}, {170, 36, 48}, {232, 90, 90}, {255, 180, 170}});
+  c.trim = p.AddRamp(levels - 2, {{90, 90, 110}, {190, 190, 210}, {244, 244, 250}, {255, 255, 255}});
+  c.ribbon = p.AddRamp(levels - 2, {{20, 50, 110}, {50, 110, 200}, {120, 180, 250}, {200, 230, 255}});
+  c.shoes = p.AddRamp(levels - 3, {{40, 24, 14}, {110, 70, 40}, {170, 120, 80}});
+  c.iris = p.AddRamp(levels - 3, {{20, 50, 40}, {50, 130, 100}, {120, 210, 170}});
+  c.eyeDark = p.AddRamp(1, {{30, 14, 24}}).first;
+  c.eyeWhite = p.AddRamp(1, {{255, 255, 255}}).first;
+  c.mouth = p.AddRamp(1, {{200, 60, 76}}).first;
+  c.blush = p.AddRamp(1, {{255, 150, 156}}).first;
+  s.hair = drawkit::HairStyle::Ponytail;
+  s.skirtLength = 0.9;
+  return s;
+}
+
 Art FigureSheet() {
   drawkit::Palette palette(1, 48);
-  const drawkit::PuppetStyle style = Style(palette);
+  drawkit::PuppetStyle style = HeroineStyle(palette, 6);
+  style.scale = 0.92;
   Image sheet(kFrameWidth * 16, kFrameHeight * 2);
   for (int frame = 0; frame < 16; ++frame) {
     Image img(kFrameWidth, kFrameHeight);

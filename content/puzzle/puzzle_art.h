@@ -6,6 +6,7 @@
 
 #include "tools/drawkit/image.h"
 #include "tools/drawkit/palette.h"
+#include "tools/drawkit/puppet.h"
 
 namespace puzzle_art {
 
@@ -19,6 +20,10 @@ struct Art {
 // away walking right (11–14, 15 the first step). The lower row is the same
 // figure the other way round.
 Art FigureSheet();
+
+// The heroine's colours, ramps of `levels` entries (6 to 8) taken from the
+// palette's free range, and her hair and dress.
+drawkit::PuppetStyle HeroineStyle(drawkit::Palette& palette, int levels);
 
 // Picture 0–7.
 Art Picture(int index);
