@@ -26,8 +26,13 @@ void HeadlessSurfaces::Show(WindowId window, const PrimaryPicture& picture, Scre
   const Rect shown = w->screen.Intersect({0, 0, picture.width, picture.height});
   std::fill(w->fb.begin(), w->fb.end(), 0u);
   for (int32_t y = shown.top; y < shown.bottom; ++y) {
-    uint32_t* out = w->fb.data() + static_cast<size_t>(y - w->screen.top) * fbw;
-    for (int32_t x = shown.left; x < shown.right; ++x) out[x - w->screen.left] = picture.At(x, y);
+    uint32_t* out = w->fb.data() + static_cast<size_t>(y - w->screen.top) * fbw + (shown.left - w->screen.left);
+    const uint8_t* row = picture.bits + static_cast<size_t>(y) * picture.pitch;
+    if (picture.format == PixelFormat::Indexed8) {
+      for (int32_t x = shown.left; x < shown.right; ++x) *out++ = picture.colors[row[x]];
+    } else {
+      for (int32_t x = shown.left; x < shown.right; ++x) *out++ = picture.At(x, y);
+    }
   }
 }
 
