@@ -9,6 +9,8 @@ int main(int argc, char** argv) {
       "  tilepuzzle /p HANDLE     run inside the given window (also /p:HANDLE)\n"
       "  tilepuzzle /a            password message\n"
       "  tilepuzzle [/c]          about box\n"
-      "puzzle.arc is looked for in the Windows directory, then in the system directory.\n";
+      "puzzle.arc is looked for in the Windows directory, then in the system directory.\n"
+      "Full screen ignores keys and clicks in its first 500 ms, so a --run-for of 500 or\n"
+      "less never ends it (a mouse movement does).\n";
   return platform::RunProgram(argc, argv, kUsage, puzzle::PuzzleMain);
 }
