@@ -153,6 +153,8 @@ class WindowSystem {
 
   // Input state.
   virtual Point CursorPos() = 0;                // screen coordinates
+  // Moves the pointer to a screen position; a back end that cannot move it ignores this.
+  virtual void MoveCursor(Point screen) { (void)screen; }
   virtual int ShowCursor(bool show) = 0;        // returns the new display count
   virtual bool IsKeyDown(uint32_t virtualKey) = 0;
   virtual Size ScreenSize() = 0;

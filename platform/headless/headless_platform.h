@@ -141,6 +141,7 @@ class HeadlessPlatform final : public Platform, private WindowSystem, private Di
   PaintSession BeginPaint(WindowId w) override;
   void EndPaint(const PaintSession& s) override;
   Point CursorPos() override { return cursor_; }
+  void MoveCursor(Point screen) override { cursor_ = screen; }
   int ShowCursor(bool show) override { return cursorCount_ += show ? 1 : -1; }
   bool IsKeyDown(uint32_t vk) override { return vk < 256 && keys_[vk]; }
   Size ScreenSize() override { return screen_; }
