@@ -1,0 +1,121 @@
+// The launcher program running the start script the build makes
+// (generated/launcher/cd: MES.ARC and ZETRUN.INI), its menu walked with
+// scripted keys and pointer clicks; the stand-in installer writes the system
+// commands it is given to a log.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include <sys/wait.h>
+
+#include "platform/machine/temporary_root.h"
+
+namespace {
+
+std::string Bin() {
+  const char* dir = std::getenv("OXA_TEST_BIN");
+  return dir ? dir : ".";
+}
+
+std::string Slurp(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+class StartScript : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const std::string cd = Bin() + "/../generated/launcher/cd/";
+    const std::string archive = Slurp(cd + "MES.ARC"), ini = Slurp(cd + "ZETRUN.INI");
+    ASSERT_FALSE(archive.empty()) << "the build did not make " << cd << "MES.ARC";
+    ASSERT_TRUE(root_.Put("Q:\\MES.ARC", archive));
+    ASSERT_TRUE(root_.Put("Q:\\ZETRUN.INI", ini));
+  }
+
+  int Run(const std::string& input) {
+    const std::string cmd = Bin() + "/launcher --headless --root " + root_.path() + " --run-for 5000 --system-log " +
+                            log_ + " --input '" + input + "' 2>/dev/null";
+    const int status = std::system(cmd.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+  std::string Log() const { return Slurp(log_); }
+
+  platform::machine::TemporaryRoot root_;
+  std::string log_ = root_.path() + "/system.log";
+};
+
+// A key held for 40 ms at `ms`.
+std::string Press(int ms, const char* vk) {
+  return std::to_string(ms) + ":keydown:" + vk + ";" + std::to_string(ms + 40) + ":keyup:" + vk + ";";
+}
+std::string Click(int ms, int x, int y) {
+  return std::to_string(ms - 50) + ":move:" + std::to_string(x) + "," + std::to_string(y) + ";" +
+         std::to_string(ms) + ":ldown;" + std::to_string(ms + 40) + ":lup;";
+}
+
+TEST_F(StartScript, TheMenuItemsRunTheirSystemCommands) {
+  const std::string input = Press(100, "0x28") + Press(200, "0x28") +  // down, down: graffiti
+                            Press(300, "0x0D") +                       // confirm
+                            Press(400, "0x27") + Press(500, "0x26") +  // right, up: the wallpaper
+                            Press(600, "0x20") +                       // Space confirms too
+                            Click(800, 400, 190) +                     // the opening
+                            Click(1000, 100, 130) +                    // graffiti again, by pointer
+                            Press(1100, "0x28") + Press(1200, "0x0D") +  // down from there: running
+                            Press(1300, "0x1B");                       // cancel: the launcher ends
+  EXPECT_EQ(Run(input), 0);
+  EXPECT_EQ(Log(),
+            "1, \"GRAFFITI.SCR\", \"PULKA.ARC\"\n"
+            "4, 1, 0, 0\n"
+            "50\n"
+            "9\n"
+            "1, \"GRAFFITI.SCR\", \"PULKA.ARC\"\n"
+            "1, \"RUNNING.SCR\"\n");
+}
+
+TEST_F(StartScript, EveryItemNamesItsCommand) {
+  // Each item by pointer, from the top of the left column down, then the right one.
+  const int left = 100, right = 400;
+  const int rows[] = {70, 100, 130, 160, 190, 220, 250, 280, 310, 340, 370, 400};
+  std::string input;
+  int ms = 100;
+  for (int row : rows) {
+    input += Click(ms, left, row);
+    ms += 100;
+  }
+  for (int k = 0; k < 10; ++k) {  // right column items 12-21 (18-21 remove, the last leaves)
+    input += Click(ms, right, rows[k]);
+    ms += 100;
+  }
+  input += Click(ms, right, 430);  // "leave"
+  EXPECT_EQ(Run(input), 0);
+  EXPECT_EQ(Log(),
+            "1, \"BOWLING.SCR\", \"BALLING.ARC\"\n"
+            "1, \"FISHING.SCR\"\n"
+            "1, \"GRAFFITI.SCR\", \"PULKA.ARC\"\n"
+            "1, \"RUNNING.SCR\"\n"
+            "1, \"MSGBOARD.SCR\"\n"
+            "1, \"KINDNESS.SCR\"\n"
+            "1, \"NOTHROW.SCR\", \"KUVO.ARC\"\n"
+            "1, \"SKILL.SCR\"\n"
+            "1, \"BATTING.SCR\"\n"
+            "1, \"WORKTIME.SCR\"\n"
+            "1, \"FLOWERS.SCR\"\n"
+            "52\n"  // the stand-in answers nothing, so the puzzle saver is not installed
+            "51\n"
+            "4, 1, 0, 0\n"
+            "31\n"
+            "11\n"
+            "50\n"
+            "9\n"
+            "0\n"
+            "1001\n"
+            "1002\n"
+            "1003\n"
+            "1004\n");
+}
+
+}  // namespace
