@@ -10,7 +10,6 @@ int main(int argc, char** argv) {
       "  tilepuzzle /a            password message\n"
       "  tilepuzzle [/c]          about box\n"
       "puzzle.arc is looked for in the Windows directory, then in the system directory.\n"
-      "Full screen ignores keys and clicks in its first 500 ms, so a --run-for of 500 or\n"
-      "less never ends it (a mouse movement does).\n";
+      "Full screen ignores keys and clicks in its first 500 ms.\n";
   return platform::RunProgram(argc, argv, kUsage, puzzle::PuzzleMain);
 }

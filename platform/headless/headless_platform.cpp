@@ -514,6 +514,13 @@ void HeadlessPlatform::Deliver(const InputEvent& ev) {
     case K::End:
       EndRun();
       break;
+    case K::CloseAll:
+      for (auto& [id, w] : wins_)
+        if (w.spec.kind != WindowKind::Child || w.spec.parent == 0) Post({id, MsgType::Close, 0, 0, clock_.NowMs()});
+      break;
+    case K::QuitAll:
+      PostQuit(0);
+      break;
   }
 }
 
@@ -524,6 +531,8 @@ void HeadlessPlatform::EndRun() {
   Deliver(InputEvent{InputEvent::Kind::Key, vk::kEscape, {}});
   for (auto& [id, w] : wins_)
     if (w.spec.kind == WindowKind::Child && w.spec.parent == 0) Post({id, MsgType::Close, 0, 0, clock_.NowMs()});
+  ScheduleInput(clock_.Elapsed() + 1000, InputEvent{InputEvent::Kind::CloseAll, 0, {}});
+  ScheduleInput(clock_.Elapsed() + 2000, InputEvent{InputEvent::Kind::QuitAll, 0, {}});
 }
 
 // ---------------------------------------------------------------- display

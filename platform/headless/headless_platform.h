@@ -21,7 +21,10 @@ namespace platform::headless {
 // One scripted input. Positions are screen coordinates.
 struct InputEvent {
   enum class Kind { KeyDown, KeyUp, Key, SysKey, Char, Move, LeftClick, RightClick, LeftDown, LeftUp, Command,
-                    FocusLost, FocusGained, CloseBox, End };
+                    FocusLost, FocusGained, CloseBox, End,
+                    // After End, for a program a key does not end: its windows are
+                    // closed a second later, and its loop is ended a second after that.
+                    CloseAll, QuitAll };
   Kind kind = Kind::Key;
   uint32_t code = 0;  // virtual key, character or command id
   Point pos;          // Move

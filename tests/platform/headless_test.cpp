@@ -208,6 +208,30 @@ TEST_F(HeadlessTest, RunForClosesThePreviewAndKeepsTheLastFrame) {
   EXPECT_EQ(px[0], 0x070809u);
 }
 
+TEST_F(HeadlessTest, RunForEndsAProgramThatIgnoresKeysAndKeepsTicking) {
+  auto o = Options();
+  o.runForMs = 300;
+  HeadlessPlatform p(o);
+  RecordingWindow h(p);
+  h.closeOnKey = false;
+  WindowId w = p.windows().Create(testing::Spec(WindowKind::FullScreen, "C", "C"), &h);
+  p.windows().Show(w, true);
+  // A loop that always has a due time, so the platform is never idle.
+  Message m;
+  uint32_t due = p.clock().NowMs();
+  for (;;) {
+    if (p.windows().Peek(m, true)) {
+      if (m.type == MsgType::Quit) break;
+      p.windows().Dispatch(m);
+      continue;
+    }
+    due += 20;
+    p.windows().WaitMessage(due);
+  }
+  EXPECT_EQ(h.destroyedAt, 1300u);  // closed a second after the run's end
+  EXPECT_FALSE(p.windows().Exists(w));
+}
+
 TEST_F(HeadlessTest, AnIdleProgramIsClosedInsteadOfHanging) {
   HeadlessPlatform p(Options());
   RecordingWindow h(p);
