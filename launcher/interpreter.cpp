@@ -92,7 +92,7 @@ void Interpreter::SetSubcommand(uint32_t number, Subcommand handler) { subcomman
 
 void Interpreter::Run() {
   pos_ = CodePosition{};
-  RunLevel();
+  RunScript();
 }
 
 Interpreter::Flow Interpreter::Fatal(const std::string& text) {
@@ -183,7 +183,7 @@ bool Interpreter::ValueList(const std::function<bool(uint32_t k, uint32_t value)
 
 // ---------------------------------------------------------------- levels
 
-void Interpreter::RunLevel() {
+void Interpreter::RunScript() {
   if (depth_ >= kMaxDepth) {
     Fatal(Format("呼び出しの入れ子が %u 段を超えています。", unsigned{kMaxDepth}));
     return;
@@ -206,7 +206,7 @@ void Interpreter::RunLevel() {
 void Interpreter::RunNested(CodePosition at) {
   const CodePosition saved = pos_;
   pos_ = at;
-  RunLevel();
+  RunScript();
   pos_ = saved;
 }
 
@@ -281,7 +281,7 @@ Interpreter::Flow Interpreter::Execute(uint8_t opcode) {
       std::optional<ScriptArguments> args = ParseArguments();
       if (!args) return Flow::Stop;
       if (!system_) return Fatal("システムコマンド (" + args->Describe() + ") は使用できません。");
-      std::optional<uint16_t> answer = system_->Run(*args);
+      std::optional<uint16_t> answer = system_->SystemCommand(*args);
       if (!Running()) return Flow::Stop;
       if (answer) parts_.variables.SetReg16(kRegS, *answer);
       return Flow::Next;
@@ -403,7 +403,7 @@ Interpreter::Flow Interpreter::FileCall(const ScriptArguments& args) {
   ShowName(NameView::Script, name);
   pos_ = CodePosition{};
   if (!ReadScript(name)) return Flow::Stop;
-  RunLevel();
+  RunScript();
 
   --fileDepth_;
   const FileCallEntry popped = fileCalls_[fileDepth_];

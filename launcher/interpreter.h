@@ -135,7 +135,9 @@ class Interpreter final : private CodeSource {
   std::optional<ScriptArguments> ParseArguments();
   bool ValueList(const std::function<bool(uint32_t k, uint32_t value)>& store);
 
-  void RunLevel();
+  // One interpreter level: runs until an end instruction, a restart at a
+  // nested level, or the end of the run.
+  void RunScript();
   Flow Step();
   Flow Execute(uint8_t opcode);
   Flow SetValues(uint8_t opcode);

@@ -15,10 +15,10 @@ namespace launcher {
 class SystemCommands {
  public:
   virtual ~SystemCommands() = default;
-  // Runs command args.Number(0). The answer for S, or nothing when the
+  // Runs command args.Number(0) to its end. The answer for S, or nothing when the
   // command leaves S unchanged. A command that fails fatally reports it
   // (the run then ends) and returns nothing.
-  virtual std::optional<uint16_t> Run(const ScriptArguments& args) = 0;
+  virtual std::optional<uint16_t> SystemCommand(const ScriptArguments& args) = 0;
 };
 
 // The stand-in until the installer exists: every command is written as one
@@ -26,7 +26,7 @@ class SystemCommands {
 class SystemCommandLog final : public SystemCommands {
  public:
   explicit SystemCommandLog(std::function<void(const std::string& line)> sink) : sink_(std::move(sink)) {}
-  std::optional<uint16_t> Run(const ScriptArguments& args) override {
+  std::optional<uint16_t> SystemCommand(const ScriptArguments& args) override {
     sink_(args.Describe());
     return std::nullopt;
   }

@@ -121,7 +121,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   struct Installer final : launcher::SystemCommands {
     FuzzHost* host;
     int* afterFatal;
-    std::optional<uint16_t> Run(const launcher::ScriptArguments& args) override {
+    std::optional<uint16_t> SystemCommand(const launcher::ScriptArguments& args) override {
       if (host->fatal) ++*afterFatal;
       return static_cast<uint16_t>(args.count());
     }

@@ -25,7 +25,7 @@ namespace launcher::testing {
 
 class RecordingInstaller final : public SystemCommands {
  public:
-  std::optional<uint16_t> Run(const ScriptArguments& args) override {
+  std::optional<uint16_t> SystemCommand(const ScriptArguments& args) override {
     calls.push_back(args.Describe());
     if (answers.empty()) return std::nullopt;
     std::optional<uint16_t> a = answers.front();
