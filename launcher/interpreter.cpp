@@ -114,6 +114,8 @@ void Interpreter::ShowName(NameView view, std::string_view name) {
 std::optional<uint8_t> Interpreter::Peek() {
   const uint32_t address = pos_.base + pos_.offset;
   if (const uint8_t* p = parts_.addresses.Resolve(address, 1)) return *p;
+  // Inside an expression the evaluator reports the code that ends too soon.
+  if (inExpression_) return std::nullopt;
   Fatal(Format("実行位置 0x%08X (ベース 0x%08X + 0x%X) がエンジンのメモリの外です。", address, pos_.base, pos_.offset));
   return std::nullopt;
 }
@@ -137,7 +139,12 @@ std::optional<uint32_t> Interpreter::FetchTarget() {
   return v;
 }
 
-std::optional<uint32_t> Interpreter::Evaluate() { return parts_.evaluator.Evaluate(*this); }
+std::optional<uint32_t> Interpreter::Evaluate() {
+  inExpression_ = true;
+  std::optional<uint32_t> v = parts_.evaluator.Evaluate(*this);
+  inExpression_ = false;
+  return v;
+}
 
 std::optional<ScriptArguments> Interpreter::ParseArguments() {
   ScriptArguments args;

@@ -184,6 +184,7 @@ class Interpreter final : private CodeSource {
   std::function<void(NameView, std::string_view)> nameView_;
   uint64_t stepLimit_ = 0;
   uint64_t steps_ = 0;
+  bool inExpression_ = false;
 
   CodePosition pos_;
   uint16_t depth_ = 0;

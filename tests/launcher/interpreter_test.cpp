@@ -388,7 +388,11 @@ TEST_F(InterpreterTest, AFatalErrorStopsBeforeTheNextInstruction) {
       {"hit table past the end", "HITTABLE = 3149823\nhittest(1, 1)\n", "スクリプトエラー", "当たり判定の表"},
       {"code outside memory", "runat(0x7FFFFFFF)\n", "スクリプトエラー", "実行位置 0x7FFFFFFF"},
       {"data past the end of memory", "loaddata(\"MAIN.MES\", 3149823)\n", "ファイルサイズエラー", "MAIN.MES"},
+      {"code ending inside an expression",  // "A = " as the last two bytes of script memory
+       "loaddata(\"END.DAT\", 3149822)\nrunat(SCRIPTADDRESS + 3149822)\n", "スクリプトエラー",
+       "式の途中でスクリプトが終わっています。"},
   };
+  Put("END.DAT", std::string("\x04\x00", 2));
   for (const FatalCase& c : cases) {
     probes_.clear();
     installer_.calls.clear();
