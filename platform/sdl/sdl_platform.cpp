@@ -853,6 +853,8 @@ class SdlPlatform final : public Platform, private WindowSystem, private Display
     return {x, y};
   }
 
+  void MoveCursor(Point screen) override { SDL_WarpMouseGlobal(screen.x, screen.y); }
+
   int ShowCursor(bool show) override {
     cursorCount_ += show ? 1 : -1;
     SDL_ShowCursor(cursorCount_ >= 0 ? SDL_ENABLE : SDL_DISABLE);

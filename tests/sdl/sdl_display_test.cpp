@@ -155,6 +155,13 @@ TEST_F(SdlDisplay, FramedWindowSwitchesToFullScreen) {
   ExpectEnds(*p, 0);
 }
 
+TEST_F(SdlDisplay, ProgramsCanMoveThePointer) {
+  auto p = Probe({"framed", "--move-cursor", "123,45"});
+  EXPECT_TRUE(p->WaitForOutput("cursor 123 45", kWait)) << p->Output();
+  X().PressKey("Escape");
+  ExpectEnds(*p, 0);
+}
+
 TEST_F(SdlDisplay, ChildOfOurOwnWindowDrawsInItsParentsPlaceAndGetsItsInput) {
   auto p = Probe({"nested"});
   ASSERT_TRUE(p->WaitForOutput("painted", kWait)) << p->Output();

@@ -9,6 +9,7 @@
 //   sdl-probe [common options] box | modal | find CLASS TITLE
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -168,6 +169,11 @@ int RunWindow(platform::Platform& p, const std::string& shape, const std::vector
   int fullAfter = -1;  // ms after the start to switch to full screen, -1: never
   for (size_t i = 0; i + 1 < args.size(); ++i)
     if (args[i] == "--full-after") fullAfter = std::atoi(args[i + 1].c_str());
+  std::optional<platform::Point> moveCursor;  // moved there once shown
+  for (size_t i = 0; i + 1 < args.size(); ++i) {
+    int x = 0, y = 0;
+    if (args[i] == "--move-cursor" && std::sscanf(args[i + 1].c_str(), "%d,%d", &x, &y) == 2) moveCursor = {x, y};
+  }
   int animate = 0;  // side of the square repainted each tick, 0: none
   for (size_t i = 0; i + 1 < args.size(); ++i)
     if (args[i] == "--animate") animate = std::atoi(args[i + 1].c_str());
@@ -213,6 +219,11 @@ int RunWindow(platform::Platform& p, const std::string& shape, const std::vector
   Log("backend %s screen %d %d client %d %d", p.name(), screen.width, screen.height, c.Width(), c.Height());
   if (parent) w.Show(parent, true);
   w.Show(id, true);
+  if (moveCursor) {
+    w.MoveCursor(*moveCursor);
+    platform::Point at = w.CursorPos();
+    Log("cursor %d %d", at.x, at.y);
+  }
   if (!preview) w.ShowCursor(false);
   auto& clock = p.clock();
   uint32_t start = clock.NowMs();
