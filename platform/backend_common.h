@@ -38,6 +38,19 @@ void AddInvalid(std::vector<Rect>& invalid, Size client, const std::optional<Rec
 // Hands the pieces out as the paint session of window `w` and clears them.
 PaintSession TakeInvalid(WindowId w, std::vector<Rect>& invalid);
 
+// When nothing else waits, a visible window with an invalid area yields a
+// Paint message. `windows` maps ids to records with `visible` and `invalid`.
+template <class Windows>
+bool PendingPaint(const Windows& windows, uint32_t now, Message& out) {
+  for (const auto& [id, w] : windows) {
+    if (w.visible && !w.invalid.empty()) {
+      out = Message{id, MsgType::Paint, 0, 0, now};
+      return true;
+    }
+  }
+  return false;
+}
+
 // Close destroys the window, SysCommand Close posts Close, SysCommand
 // Minimize minimizes, Paint validates; the rest returns 0.
 int64_t StandardDefaultHandler(WindowSystem& ws, const Message& msg);

@@ -339,13 +339,7 @@ void HeadlessPlatform::PostQuit(int exitCode) { queue_.PostQuit(exitCode); }
 bool HeadlessPlatform::Peek(Message& out, bool remove) {
   DeliverDue();
   if (queue_.Take(out, remove, clock_.NowMs())) return true;
-  for (auto& [id, w] : wins_) {
-    if (w.visible && !w.invalid.empty()) {
-      out = Message{id, MsgType::Paint, 0, 0, clock_.NowMs()};
-      return true;
-    }
-  }
-  return false;
+  return PendingPaint(wins_, clock_.NowMs(), out);
 }
 
 bool HeadlessPlatform::Get(Message& out) {

@@ -449,13 +449,7 @@ class SdlPlatform final : public Platform, private WindowSystem, private Display
     CheckRunFor();
     DestroyOrphans();
     if (queue_.Take(out, remove, clock_.NowMs())) return true;
-    for (auto& [id, w] : wins_) {
-      if (w.visible && !w.invalid.empty()) {
-        out = Message{id, MsgType::Paint, 0, 0, clock_.NowMs()};
-        return true;
-      }
-    }
-    return false;
+    return PendingPaint(wins_, clock_.NowMs(), out);
   }
 
   bool Get(Message& out) override {

@@ -9,6 +9,7 @@
 #include <iterator>
 
 #include "tests/flowers/flowers_fixture.h"
+#include "tests/support/built.h"
 
 namespace flowers::testing {
 namespace {
@@ -126,13 +127,11 @@ TEST(FlowersContent, ScriptsEndOnTheFramesThePhasesName) {
 }
 
 TEST(FlowersContent, GeneratingAgainGivesTheSameBytes) {
-  const char* bin = std::getenv("OXA_TEST_BIN");
-  ASSERT_NE(bin, nullptr);
   const std::filesystem::path dir = std::filesystem::path(::testing::TempDir()) / "flowers-content";
   std::filesystem::remove_all(dir);
   for (const char* run : {"a", "b"}) {
     std::filesystem::create_directories(dir / run);
-    std::string cmd = std::string(bin) + "/flowers_content " + (dir / run).string();
+    std::string cmd = testsupport::Built("flowers_content") + " " + (dir / run).string();
     ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
   }
   for (const char* file : {"flowers.gp8", "flowers_mask.gp8", "flowers_preview.gp8", "flowers_preview_mask.gp8", "flowers_tables.cpp"}) {

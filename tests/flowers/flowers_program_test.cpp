@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "platform/png/png_io.h"
+#include "tests/support/built.h"
 
 namespace {
 
@@ -24,8 +25,7 @@ class FlowersProgram : public ::testing::Test {
   }
   void TearDown() override { std::filesystem::remove_all(dir_); }
   int Run(const std::string& args) {
-    const char* bin = std::getenv("OXA_TEST_BIN");
-    std::string cmd = std::string(bin ? bin : ".") + "/flowers --headless --root " + dir_.string() + " " + args;
+    std::string cmd = testsupport::Built("flowers") + " --headless --root " + dir_.string() + " " + args;
     return std::system(cmd.c_str());
   }
   pngio::Image Shot(const std::string& args) {

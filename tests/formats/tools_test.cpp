@@ -13,6 +13,7 @@
 
 #include "platform/png/png_io.h"
 #include "tools/arctool/arc_pack.h"
+#include "tests/support/built.h"
 
 namespace fs = std::filesystem;
 
@@ -31,9 +32,7 @@ std::string Slurp(const fs::path& path) {
 class ToolRun : public testing::Test {
  protected:
   void SetUp() override {
-    const char* bin = std::getenv("OXA_TEST_BIN");
-    ASSERT_NE(bin, nullptr) << "OXA_TEST_BIN is not set";
-    bin_ = bin;
+    bin_ = testsupport::BuiltBin();
     dir_ = fs::temp_directory_path() /
            ("formats_tools_" + std::to_string(::getpid()) + "_" +
             testing::UnitTest::GetInstance()->current_test_info()->name());

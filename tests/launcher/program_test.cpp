@@ -5,13 +5,11 @@
 
 #include "platform/machine/temporary_root.h"
 #include "platform/posix/instance_lock.h"
+#include "tests/support/built.h"
 
 namespace {
 
-std::string Bin(const char* name) {
-  const char* dir = std::getenv("OXA_TEST_BIN");
-  return std::string(dir ? dir : ".") + "/" + name;
-}
+std::string Bin(const char* name) { return testsupport::Built(name); }
 
 class LauncherProgram : public ::testing::Test {
  protected:

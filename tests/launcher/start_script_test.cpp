@@ -11,13 +11,11 @@
 #include <sys/wait.h>
 
 #include "platform/machine/temporary_root.h"
+#include "tests/support/built.h"
 
 namespace {
 
-std::string Bin() {
-  const char* dir = std::getenv("OXA_TEST_BIN");
-  return dir ? dir : ".";
-}
+std::string Bin() { return testsupport::BuiltBin(); }
 
 std::string Slurp(const std::string& path) {
   std::ifstream in(path, std::ios::binary);

@@ -7,6 +7,7 @@
 
 #include "platform/machine/sjis.h"
 #include "platform/machine/temporary_root.h"
+#include "tests/support/built.h"
 
 namespace pm = platform::machine;
 
@@ -18,8 +19,7 @@ struct ToolRun {
 };
 
 ToolRun Oxaroot(const std::string& root, const std::string& args) {
-  const char* bin = std::getenv("OXA_TEST_BIN");
-  std::string command = std::string(bin ? bin : ".") + "/oxaroot --root '" + root + "' " + args + " 2>/dev/null";
+  std::string command = testsupport::Built("oxaroot") + " --root '" + root + "' " + args + " 2>/dev/null";
   ToolRun r{-1, {}};
   FILE* p = popen(command.c_str(), "r");
   if (!p) return r;

@@ -9,6 +9,7 @@
 
 #include <sys/wait.h>
 #include <unistd.h>
+#include "tests/support/built.h"
 
 namespace fs = std::filesystem;
 
@@ -24,9 +25,7 @@ std::string Slurp(const fs::path& path) {
 class MesTools : public ::testing::Test {
  protected:
   void SetUp() override {
-    const char* bin = std::getenv("OXA_TEST_BIN");
-    ASSERT_NE(bin, nullptr) << "OXA_TEST_BIN is not set";
-    bin_ = bin;
+    bin_ = testsupport::BuiltBin();
     dir_ = fs::temp_directory_path() / ("mes_tools_" + std::to_string(::getpid()));
     fs::create_directories(dir_);
   }

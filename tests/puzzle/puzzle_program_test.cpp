@@ -12,14 +12,12 @@
 #include "platform/png/png_io.h"
 #include "puzzle/puzzle_app.h"
 #include "puzzle/puzzle_archive.h"
+#include "tests/support/built.h"
 
 namespace puzzle {
 namespace {
 
-std::string Bin(const std::string& name) {
-  const char* dir = std::getenv("OXA_TEST_BIN");
-  return std::string(dir ? dir : ".") + "/" + name;
-}
+std::string Bin(const std::string& name) { return testsupport::Built(name); }
 
 std::string BuiltArchive() {
   std::ifstream in(Bin("puzzle.arc"), std::ios::binary);

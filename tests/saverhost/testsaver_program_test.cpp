@@ -7,13 +7,11 @@
 #include <map>
 
 #include "platform/png/png_io.h"
+#include "tests/support/built.h"
 
 namespace {
 
-std::string Bin(const char* name) {
-  const char* dir = std::getenv("OXA_TEST_BIN");
-  return std::string(dir ? dir : ".") + "/" + name;
-}
+std::string Bin(const char* name) { return testsupport::Built(name); }
 
 class TestSaverProgram : public ::testing::Test {
  protected:
