@@ -1,4 +1,4 @@
-// links: oxa_formats oxa_lzss_encoder oxa_lzss_reference oxa_gp8_pack
+// links: oxa_formats oxa_lzss_reference oxa_gp8_pack
 // Decoding pictures against a plain copy of the same output size, and the
 // encoder's speed and ratio against a greedy encoder.
 #include <benchmark/benchmark.h>
@@ -7,9 +7,9 @@
 #include <chrono>
 #include <cstring>
 
-#include "saverhost/gp8.h"
+#include "formats/gp8.h"
 #include "tools/gp8tool/gp8_pack.h"
-#include "tools/lzss/lzss_encoder.h"
+#include "formats/lzss_encoder.h"
 #include "tools/lzss/lzss_reference.h"
 
 namespace {
@@ -47,13 +47,13 @@ void BM_DecodePicture(benchmark::State& state) {
   const std::vector<uint8_t>& file = SheetPicture();
   const size_t size = static_cast<size_t>(kSheetWidth) * kSheetHeight;
   std::vector<uint8_t> bits(size);
-  saverhost::Canvas canvas{bits.data(), kSheetWidth, kSheetHeight};
-  saverhost::LzssDecoder decoder;
-  std::array<uint8_t, saverhost::kGp8PaletteBytes> palette;
+  formats::Canvas canvas{bits.data(), kSheetWidth, kSheetHeight};
+  formats::LzssDecoder decoder;
+  std::array<uint8_t, formats::kGp8PaletteBytes> palette;
   double best = 0;  // the fastest decode, to set against the fastest copy
   for (auto _ : state) {
     auto start = std::chrono::steady_clock::now();
-    if (!saverhost::DecodePicture(decoder, file, canvas, palette, 0, 0)) state.SkipWithError("decode failed");
+    if (!formats::DecodePicture(decoder, file, canvas, palette, 0, 0)) state.SkipWithError("decode failed");
     benchmark::DoNotOptimize(bits.data());
     benchmark::ClobberMemory();
     std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
@@ -79,9 +79,9 @@ BENCHMARK(BM_MemcpySameSize)->Unit(benchmark::kMillisecond);
 
 void BM_DecodeToBufferText(benchmark::State& state) {
   const std::vector<uint8_t> text = lzss::SampleText(1 << 20, 2);
-  const std::vector<uint8_t> stream = lzss::Encode(text);
+  const std::vector<uint8_t> stream = formats::lzss::Encode(text);
   std::vector<uint8_t> out(text.size());
-  saverhost::LzssDecoder decoder;
+  formats::LzssDecoder decoder;
   for (auto _ : state) {
     size_t produced = 0;
     if (!decoder.DecodeToBuffer(stream, out, &produced)) state.SkipWithError("decode failed");
@@ -104,7 +104,7 @@ void BM_Encode(benchmark::State& state) {
   state.SetLabel(state.range(0) == 0 ? "sprite sheet" : state.range(0) == 1 ? "text" : "random");
   size_t out_size = 0;
   for (auto _ : state) {
-    std::vector<uint8_t> out = lzss::Encode(input);
+    std::vector<uint8_t> out = formats::lzss::Encode(input);
     out_size = out.size();
     benchmark::DoNotOptimize(out.data());
   }

@@ -18,7 +18,7 @@ if(OXA_FUZZ)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
-# The project's own headers are included by room: "platform/clock.h", "saverhost/canvas.h", ...
+# The project's own headers are included by room: "platform/clock.h", "formats/canvas.h", ...
 include_directories(${PROJECT_SOURCE_DIR})
 
 # oxa_add_gtest(name SOURCES ... LIBS ...): a test binary registered with ctest.

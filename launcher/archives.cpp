@@ -16,7 +16,7 @@ constexpr std::string_view kCaptionFile = "ファイルエラー";
 constexpr size_t kMaxArchivePath = 255;
 
 // An open file of the machine as the archive reader reads it.
-class MachineFile final : public saverhost::RandomAccessFile {
+class MachineFile final : public formats::RandomAccessFile {
  public:
   explicit MachineFile(std::unique_ptr<machine::File> file) : file_(std::move(file)) {}
   uint64_t Size() const override { return file_->Size(); }
@@ -84,7 +84,7 @@ bool ArchiveSet::OpenArchive(ArchiveKind kind) {
       }
     }
   }
-  auto archive = std::make_unique<saverhost::PackedArchive>(std::make_unique<MachineFile>(std::move(file)));
+  auto archive = std::make_unique<formats::PackedArchive>(std::make_unique<MachineFile>(std::move(file)));
   if (!archive->Ready()) {
     openError_ = archive->OpenError();
     return false;
@@ -102,7 +102,7 @@ void ArchiveSet::CloseAll() {
 bool ArchiveSet::IsOpen(ArchiveKind kind) const { return handles_[kind].open(); }
 
 std::string ArchiveSet::NameAsRead(ArchiveKind kind, std::string_view name) const {
-  return FromArchive(kind) ? saverhost::UpperCaseName(name) : std::string(name);
+  return FromArchive(kind) ? formats::UpperCaseName(name) : std::string(name);
 }
 
 bool ArchiveSet::EnsureOpen(ArchiveKind kind) {
@@ -122,17 +122,17 @@ bool ArchiveSet::TooLarge(std::string_view name, uint64_t size, size_t room) {
 
 bool ArchiveSet::ReadEntry(ArchiveKind kind, std::string_view name, std::span<uint8_t> destination,
                            size_t* length) {
-  saverhost::PackedArchive& archive = *handles_[kind].archive;
-  std::optional<saverhost::ArcEntry> entry = archive.Find(name);
+  formats::PackedArchive& archive = *handles_[kind].archive;
+  std::optional<formats::ArcEntry> entry = archive.Find(name);
   if (!entry) {
-    fatal_.ReportFatal(kCaptionSearch, Shown(saverhost::UpperCaseName(name)));
+    fatal_.ReportFatal(kCaptionSearch, Shown(formats::UpperCaseName(name)));
     return false;
   }
   if (TooLarge(name, entry->size, destination.size())) return false;
   std::string error;
   size_t size = 0;
   if (!archive.ReadEntry(name, destination, &size, &error)) {
-    fatal_.ReportFatal(kCaptionRead, Shown(saverhost::UpperCaseName(name)) + "\n" + error);
+    fatal_.ReportFatal(kCaptionRead, Shown(formats::UpperCaseName(name)) + "\n" + error);
     return false;
   }
   if (length) *length = size;
@@ -140,16 +140,16 @@ bool ArchiveSet::ReadEntry(ArchiveKind kind, std::string_view name, std::span<ui
 }
 
 bool ArchiveSet::ReadEntryOwned(ArchiveKind kind, std::string_view name, std::vector<uint8_t>& out) {
-  saverhost::PackedArchive& archive = *handles_[kind].archive;
-  std::optional<saverhost::ArcEntry> entry = archive.Find(name);
+  formats::PackedArchive& archive = *handles_[kind].archive;
+  std::optional<formats::ArcEntry> entry = archive.Find(name);
   if (!entry) {
-    fatal_.ReportFatal(kCaptionSearch, Shown(saverhost::UpperCaseName(name)));
+    fatal_.ReportFatal(kCaptionSearch, Shown(formats::UpperCaseName(name)));
     return false;
   }
   if (TooLarge(name, entry->size, kMaxCompressedBytes)) return false;
   std::string error;
   if (!archive.ReadEntry(name, out, &error)) {
-    fatal_.ReportFatal(kCaptionRead, Shown(saverhost::UpperCaseName(name)) + "\n" + error);
+    fatal_.ReportFatal(kCaptionRead, Shown(formats::UpperCaseName(name)) + "\n" + error);
     return false;
   }
   return true;

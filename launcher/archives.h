@@ -20,8 +20,8 @@
 #include "launcher/services.h"
 #include "platform/machine/files.h"
 #include "platform/machine/ini.h"
-#include "saverhost/archive.h"
-#include "saverhost/lzss.h"
+#include "formats/archive.h"
+#include "formats/lzss.h"
 
 namespace launcher {
 
@@ -85,7 +85,7 @@ class ArchiveSet {
 
  private:
   struct Handle {
-    std::unique_ptr<saverhost::PackedArchive> archive;     // with the directory
+    std::unique_ptr<formats::PackedArchive> archive;     // with the directory
     std::unique_ptr<platform::machine::File> bare;          // an SE handle sharing the BGM directory
     bool open() const { return archive || bare; }
   };
@@ -107,7 +107,7 @@ class ArchiveSet {
   std::array<Handle, kArchiveHandles> handles_;
   std::string openError_;
   std::vector<uint8_t> compressed_;  // the raw bytes of a compressed read
-  saverhost::LzssDecoder decoder_;
+  formats::LzssDecoder decoder_;
 };
 
 }  // namespace launcher

@@ -4,7 +4,7 @@
 #include <array>
 #include <span>
 
-#include "saverhost/lzss.h"
+#include "formats/lzss.h"
 
 namespace puzzle {
 namespace {
@@ -35,7 +35,7 @@ int CompareNames(std::string_view a, std::string_view b) {
   return a.size() < b.size() ? -1 : 1;
 }
 
-bool ReadEntryCount(saverhost::RandomAccessFile& file, uint32_t& count, std::string* error) {
+bool ReadEntryCount(formats::RandomAccessFile& file, uint32_t& count, std::string* error) {
   std::array<uint8_t, kPuzzleHeaderBytes> head{};
   const uint64_t size = file.Size();
   if (size < kPuzzleHeaderBytes || !file.ReadAt(0, head)) return Fail(error, "too short for an entry count");
@@ -47,7 +47,7 @@ bool ReadEntryCount(saverhost::RandomAccessFile& file, uint32_t& count, std::str
   return true;
 }
 
-bool ReadDirectoryEntry(saverhost::RandomAccessFile& file, uint32_t index, PuzzleArcEntry& out,
+bool ReadDirectoryEntry(formats::RandomAccessFile& file, uint32_t index, PuzzleArcEntry& out,
                         std::string* error) {
   uint32_t count = 0;
   if (!ReadEntryCount(file, count, error)) return false;
@@ -72,7 +72,7 @@ bool DecodeBody(const std::vector<uint8_t>& body, std::vector<uint8_t>& out, std
                            std::to_string(kMaxDecodedBytes));
   }
   out.assign(decoded, 0);
-  saverhost::LzssDecoder decoder;
+  formats::LzssDecoder decoder;
   size_t position = 0;
   const size_t produced =
       decoder.Decode(std::span<const uint8_t>(body).subspan(kPuzzleBodyHeaderBytes), &position, out);
@@ -84,7 +84,7 @@ bool DecodeBody(const std::vector<uint8_t>& body, std::vector<uint8_t>& out, std
   return true;
 }
 
-bool ReadPuzzleEntry(saverhost::RandomAccessFile& file, std::string_view name, std::vector<uint8_t>& out,
+bool ReadPuzzleEntry(formats::RandomAccessFile& file, std::string_view name, std::vector<uint8_t>& out,
                      std::string* error) {
   out.clear();
   uint32_t count = 0;

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "saverhost/byte_source.h"
+#include "formats/byte_source.h"
 
 namespace puzzle {
 
@@ -31,15 +31,15 @@ int CompareNames(std::string_view a, std::string_view b);
 
 // Entry `index` of the directory; false when the count does not fit the file
 // or the index is past it.
-bool ReadDirectoryEntry(saverhost::RandomAccessFile& file, uint32_t index, PuzzleArcEntry& out, std::string* error);
+bool ReadDirectoryEntry(formats::RandomAccessFile& file, uint32_t index, PuzzleArcEntry& out, std::string* error);
 // The count, checked against the file's size (24 bytes an entry after the count).
-bool ReadEntryCount(saverhost::RandomAccessFile& file, uint32_t& count, std::string* error);
+bool ReadEntryCount(formats::RandomAccessFile& file, uint32_t& count, std::string* error);
 
 // Looks `name` up by binary search and decodes its body into `out`. False
 // (with a reason) when the name is absent, or the entry is damaged: a stored
 // size below 4, a body past the end of the file, a decoded size above
 // kMaxDecodedBytes, or a stream that ends before the decoded size.
-bool ReadPuzzleEntry(saverhost::RandomAccessFile& file, std::string_view name, std::vector<uint8_t>& out,
+bool ReadPuzzleEntry(formats::RandomAccessFile& file, std::string_view name, std::vector<uint8_t>& out,
                      std::string* error);
 
 // Decodes one body (decoded size, then the LZSS stream).

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "saverhost/gp8.h"
+#include "formats/gp8.h"
 
 namespace saverhost {
 
@@ -25,7 +25,7 @@ platform::ColorTable Display::ColorTable() const {
   return t;
 }
 
-void Display::PaintCanvas(const platform::PaintSession& session, const Canvas& canvas) {
+void Display::PaintCanvas(const platform::PaintSession& session, const formats::Canvas& canvas) {
   if (!platform_ || !canvas.bits) return;
   platform::IndexedView view{canvas.bits, canvas.stride, canvas.height, canvas.stride, true};
   platform_->display().DrawIndexed(session, view, ColorTable(), {0, 0});
@@ -87,17 +87,17 @@ void Display::FadeStep() {
   InvalidateWhole(false);
 }
 
-bool Display::DecodePicture(std::span<const uint8_t> picture, Canvas& canvas, uint8_t* paletteTable, int x, int y) {
-  return saverhost::DecodePicture(decoder_, picture, canvas, std::span<uint8_t, kGp8PaletteBytes>(paletteTable, kGp8PaletteBytes),
+bool Display::DecodePicture(std::span<const uint8_t> picture, formats::Canvas& canvas, uint8_t* paletteTable, int x, int y) {
+  return formats::DecodePicture(decoder_, picture, canvas, std::span<uint8_t, formats::kGp8PaletteBytes>(paletteTable, formats::kGp8PaletteBytes),
                                   x, y);
 }
 
-bool RectInside(const Canvas& c, int x, int y, int width, int height) {
+bool RectInside(const formats::Canvas& c, int x, int y, int width, int height) {
   return c.bits && x >= 0 && y >= 0 && width >= 0 && height >= 0 && x + width <= c.stride && y + height <= c.height;
 }
 
-void Display::Blit(int mode, int sx, int sy, int width, int height, const Canvas* a, int dx, int dy, const Canvas* b,
-                   const Canvas* c) {
+void Display::Blit(int mode, int sx, int sy, int width, int height, const formats::Canvas* a, int dx, int dy, const formats::Canvas* b,
+                   const formats::Canvas* c) {
   // Coordinates and sizes are 16-bit values.
   sx &= 0xFFFF;
   sy &= 0xFFFF;
@@ -109,13 +109,13 @@ void Display::Blit(int mode, int sx, int sy, int width, int height, const Canvas
   switch (mode & 0xFF) {
     case kBlitCopy:
       if (!a || !b || !RectInside(*a, sx, sy, width, height) || !RectInside(*b, dx, dy, width, height)) return;
-      for (int r = 0; r < height; ++r) std::memmove(PixelAddress(*b, dx, dy + r), PixelAddress(*a, sx, sy + r), width);
+      for (int r = 0; r < height; ++r) std::memmove(formats::PixelAddress(*b, dx, dy + r), formats::PixelAddress(*a, sx, sy + r), width);
       return;
     case kBlitKeyed:
       if (!a || !b || !RectInside(*a, sx, sy, width, height) || !RectInside(*b, dx, dy, width, height)) return;
       for (int r = 0; r < height; ++r) {
-        const uint8_t* s = PixelAddress(*a, sx, sy + r);
-        uint8_t* d = PixelAddress(*b, dx, dy + r);
+        const uint8_t* s = formats::PixelAddress(*a, sx, sy + r);
+        uint8_t* d = formats::PixelAddress(*b, dx, dy + r);
         for (int i = 0; i < width; ++i)
           if (s[i]) d[i] = s[i];
       }
@@ -125,12 +125,12 @@ void Display::Blit(int mode, int sx, int sy, int width, int height, const Canvas
           !RectInside(*b, dx, dy, width, height) || !RectInside(*c, dx, dy, width, height))
         return;
       for (int r = 0; r < height; ++r) {
-        const uint8_t* s = PixelAddress(*a, sx, sy + r);
+        const uint8_t* s = formats::PixelAddress(*a, sx, sy + r);
         uint8_t* row = scratch_.data();
-        std::memcpy(row, PixelAddress(*b, dx, dy + r), width);
+        std::memcpy(row, formats::PixelAddress(*b, dx, dy + r), width);
         for (int i = 0; i < width; ++i)
           if (s[i]) row[i] = s[i];
-        std::memcpy(PixelAddress(*c, dx, dy + r), row, width);
+        std::memcpy(formats::PixelAddress(*c, dx, dy + r), row, width);
       }
       return;
     case kBlitMasked:
@@ -138,9 +138,9 @@ void Display::Blit(int mode, int sx, int sy, int width, int height, const Canvas
           !RectInside(*c, dx, dy, width, height))
         return;
       for (int r = 0; r < height; ++r) {
-        const uint8_t* m = PixelAddress(*a, sx, sy + r);
-        const uint8_t* s = PixelAddress(*b, dx, dy + r);
-        uint8_t* d = PixelAddress(*c, dx, dy + r);
+        const uint8_t* m = formats::PixelAddress(*a, sx, sy + r);
+        const uint8_t* s = formats::PixelAddress(*b, dx, dy + r);
+        uint8_t* d = formats::PixelAddress(*c, dx, dy + r);
         for (int i = 0; i < width; ++i)
           if (m[i]) d[i] = s[i];
       }

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "platform/platform.h"
-#include "saverhost/canvas.h"
-#include "saverhost/lzss.h"
+#include "formats/canvas.h"
+#include "formats/lzss.h"
 
 namespace saverhost {
 
@@ -42,7 +42,7 @@ class Display {
 
   // Draws the whole canvas at the window's top-left through the current
   // palette; the paint's clip limits what really changes.
-  void PaintCanvas(const platform::PaintSession& session, const Canvas& canvas);
+  void PaintCanvas(const platform::PaintSession& session, const formats::Canvas& canvas);
 
   // Table of 256 entries {blue, green, red, ignored}: shown at once.
   void SetPalette(const uint8_t* table);
@@ -56,12 +56,12 @@ class Display {
 
   // Decodes a GP8 picture into the canvas at (x, y) and hands out its palette
   // in {blue, green, red, -} order. False on a damaged or misfitting picture.
-  bool DecodePicture(std::span<const uint8_t> picture, Canvas& canvas, uint8_t* paletteTable, int x, int y);
+  bool DecodePicture(std::span<const uint8_t> picture, formats::Canvas& canvas, uint8_t* paletteTable, int x, int y);
 
   // One of the four copies; the rectangle must lie inside every canvas
   // involved (a rectangle that does not is refused and nothing is drawn).
-  void Blit(int mode, int sx, int sy, int width, int height, const Canvas* a, int dx, int dy, const Canvas* b,
-            const Canvas* c);
+  void Blit(int mode, int sx, int sy, int width, int height, const formats::Canvas* a, int dx, int dy, const formats::Canvas* b,
+            const formats::Canvas* c);
 
   const ScreenPalette& palette() const { return palette_; }
   platform::ColorTable ColorTable() const;
@@ -71,7 +71,7 @@ class Display {
 
   int fadeActive_ = 0;
   std::vector<uint8_t> scratch_;
-  LzssDecoder decoder_;
+  formats::LzssDecoder decoder_;
   ScreenPalette palette_;
   bool initialised_ = false;
   platform::Platform* platform_ = nullptr;
@@ -81,6 +81,6 @@ class Display {
 };
 
 // True when the rectangle lies inside the canvas.
-bool RectInside(const Canvas& c, int x, int y, int width, int height);
+bool RectInside(const formats::Canvas& c, int x, int y, int width, int height);
 
 }  // namespace saverhost

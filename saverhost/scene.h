@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "platform/platform.h"
-#include "saverhost/canvas.h"
+#include "formats/canvas.h"
 #include "saverhost/display.h"
 
 namespace saverhost {
@@ -100,8 +100,8 @@ class Scene {
   bool preview() const { return preview_ != 0; }
   const ActorSlot& slot(int i) const { return slots_[i]; }
   const platform::Rect& dirty(int i) const { return dirty_[i]; }
-  const Canvas& backBuffer() const { return back_; }
-  const Canvas& background() const { return background_; }
+  const formats::Canvas& backBuffer() const { return back_; }
+  const formats::Canvas& background() const { return background_; }
   Display& display() { return display_; }
 
   // --- operations of the scene's own code ---
@@ -154,7 +154,7 @@ class Scene {
   Display display_;
   uint32_t tickCounter_ = 0;
   uint32_t randomState_ = 0;
-  Canvas back_{}, background_{}, sprites_{}, masks_{};
+  formats::Canvas back_{}, background_{}, sprites_{}, masks_{};
   std::vector<uint8_t> backBits_, backgroundBits_, spriteBits_, maskBits_;
   std::span<const Pattern> patterns_;
   int preview_ = 0;

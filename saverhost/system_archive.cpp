@@ -7,7 +7,7 @@
 
 namespace saverhost {
 
-std::unique_ptr<PackedArchive> OpenSystemArchive(platform::Platform& platform, std::string_view name) {
+std::unique_ptr<formats::PackedArchive> OpenSystemArchive(platform::Platform& platform, std::string_view name) {
   auto& machine = platform.machine();
   std::string path = machine.folders().SystemDirectory() + "\\" + std::string(name);
   std::unique_ptr<platform::machine::File> file;
@@ -18,7 +18,7 @@ std::unique_ptr<PackedArchive> OpenSystemArchive(platform::Platform& platform, s
     platform.dialogs().MessageBox(0, text, platform::machine::sjis::ToUtf8Lossy(path), platform::BoxButtons::Ok);
     return nullptr;
   }
-  auto archive = std::make_unique<PackedArchive>(std::make_unique<MachineFile>(std::move(file)));
+  auto archive = std::make_unique<formats::PackedArchive>(std::make_unique<MachineFile>(std::move(file)));
   if (!archive->Ready()) return nullptr;
   return archive;
 }

@@ -6,12 +6,12 @@
 
 #include "platform/machine/files.h"
 #include "platform/platform.h"
-#include "saverhost/archive.h"
+#include "formats/archive.h"
 
 namespace saverhost {
 
 // An open file of the machine, read at offsets.
-class MachineFile final : public RandomAccessFile {
+class MachineFile final : public formats::RandomAccessFile {
  public:
   explicit MachineFile(std::unique_ptr<platform::machine::File> file) : file_(std::move(file)) {}
   uint64_t Size() const override { return file_->Size(); }
@@ -28,6 +28,6 @@ class MachineFile final : public RandomAccessFile {
 // box "ファイルオープンエラー %x" (the Windows error code in lower-case hex)
 // captioned with the full path is shown. Returns null when the archive is
 // missing or its directory is damaged; the scene then reports failure.
-std::unique_ptr<PackedArchive> OpenSystemArchive(platform::Platform& platform, std::string_view name);
+std::unique_ptr<formats::PackedArchive> OpenSystemArchive(platform::Platform& platform, std::string_view name);
 
 }  // namespace saverhost

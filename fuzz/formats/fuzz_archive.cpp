@@ -3,20 +3,20 @@
 #include <cstdlib>
 #include <string>
 
-#include "saverhost/archive.h"
+#include "formats/archive.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  saverhost::PackedArchive archive(std::make_unique<saverhost::MemoryFile>(std::span<const uint8_t>(data, size)));
+  formats::PackedArchive archive(std::make_unique<formats::MemoryFile>(std::span<const uint8_t>(data, size)));
   if (!archive.Ready()) return 0;
   std::vector<uint8_t> owned;
   uint8_t room[64];
   const uint32_t count = std::min<uint32_t>(archive.Count(), 256);
   for (uint32_t i = 0; i < count; ++i) {
-    const saverhost::ArcEntry entry = archive.EntryAt(i);
+    const formats::ArcEntry entry = archive.EntryAt(i);
     const std::string name(entry.Name());
     if (archive.ReadEntryAt(i, owned) && owned.size() != entry.size) std::abort();
     if (archive.ReadEntry(name, owned)) {
-      const std::optional<saverhost::ArcEntry> found = archive.Find(name);
+      const std::optional<formats::ArcEntry> found = archive.Find(name);
       if (!found || owned.size() != found->size) std::abort();
     }
     size_t got = 0;

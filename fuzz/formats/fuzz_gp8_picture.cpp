@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "saverhost/gp8.h"
+#include "formats/gp8.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 3) return 0;
@@ -12,35 +12,35 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const bool fitted = data[2] & 1;   // a canvas just large enough, else a fixed 64 × 64 one
   const bool compact = data[2] & 2;  // small sizes and a blank palette, so that short inputs reach the pixels
   std::vector<uint8_t> picture(data + 3, data + size);
-  if (compact && picture.size() >= saverhost::kGp8HeaderBytes) {
+  if (compact && picture.size() >= formats::kGp8HeaderBytes) {
     picture[4] %= 70;
     picture[5] = 0;
     picture[6] %= 70;
     picture[7] = 0;
-    picture.insert(picture.begin() + saverhost::kGp8HeaderBytes, saverhost::kGp8PaletteBytes, 0x11);
+    picture.insert(picture.begin() + formats::kGp8HeaderBytes, formats::kGp8PaletteBytes, 0x11);
   }
 
-  saverhost::Gp8Header header;
-  const bool has_header = saverhost::ParseGp8Header(picture, &header);
+  formats::Gp8Header header;
+  const bool has_header = formats::ParseGp8Header(picture, &header);
   uint32_t stride = 64, height = 64;
   if (fitted && has_header) {
-    stride = saverhost::Gp8Stride(header.width) + static_cast<uint32_t>(x);
+    stride = formats::Gp8Stride(header.width) + static_cast<uint32_t>(x);
     height = header.height + static_cast<uint32_t>(y);
     if (stride > 0xFFFF || height > 0xFFFF || static_cast<uint64_t>(stride) * height > (1u << 22)) return 0;
   }
   std::vector<uint8_t> bits(static_cast<size_t>(stride) * height, 0xA5);
-  const saverhost::Canvas canvas{bits.data(), static_cast<uint16_t>(stride), static_cast<uint16_t>(height)};
-  std::array<uint8_t, saverhost::kGp8PaletteBytes> palette;
+  const formats::Canvas canvas{bits.data(), static_cast<uint16_t>(stride), static_cast<uint16_t>(height)};
+  std::array<uint8_t, formats::kGp8PaletteBytes> palette;
   palette.fill(0x5A);
-  saverhost::LzssDecoder decoder;
-  if (!saverhost::DecodePicture(decoder, picture, canvas, palette, x, y)) return 0;
+  formats::LzssDecoder decoder;
+  if (!formats::DecodePicture(decoder, picture, canvas, palette, x, y)) return 0;
   if (!has_header) std::abort();
-  const uint32_t w = saverhost::Gp8Stride(header.width), h = header.height;
+  const uint32_t w = formats::Gp8Stride(header.width), h = header.height;
   for (uint32_t row = 0; row < height; ++row) {
     for (uint32_t col = 0; col < stride; ++col) {
       const bool inside =
           col >= static_cast<uint32_t>(x) && col < x + w && row >= static_cast<uint32_t>(y) && row < y + h;
-      if (!inside && *saverhost::PixelAddress(canvas, col, row) != 0xA5) std::abort();
+      if (!inside && *formats::PixelAddress(canvas, col, row) != 0xA5) std::abort();
     }
   }
   for (size_t i = 3; i < palette.size(); i += 4) {

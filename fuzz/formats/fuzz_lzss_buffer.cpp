@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "saverhost/lzss.h"
+#include "formats/lzss.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 2) return 0;
@@ -13,7 +13,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   constexpr size_t kGuard = 64;
   std::vector<uint8_t> buffer(capacity + kGuard, 0xA5);
-  saverhost::LzssDecoder decoder;
+  formats::LzssDecoder decoder;
   size_t produced = 0;
   const bool fits = decoder.DecodeToBuffer(stream, std::span<uint8_t>(buffer.data(), capacity), &produced);
   if (produced > capacity || (!fits && produced != capacity)) std::abort();
@@ -22,7 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
 
   // The same stream in pieces of 1 to 32 bytes of output.
-  saverhost::LzssDecoder pieces;
+  formats::LzssDecoder pieces;
   size_t position = 0, total = 0;
   uint8_t piece[32];
   for (size_t step = 0; total < produced; ++step) {

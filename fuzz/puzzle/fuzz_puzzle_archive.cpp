@@ -8,7 +8,7 @@
 #include "puzzle/puzzle_archive.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  saverhost::MemoryFile file(std::span<const uint8_t>(data, size));
+  formats::MemoryFile file(std::span<const uint8_t>(data, size));
   std::vector<uint8_t> out;
   uint32_t count = 0;
   if (puzzle::ReadEntryCount(file, count, nullptr)) {

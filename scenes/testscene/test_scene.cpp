@@ -58,7 +58,7 @@ class TestScene final : public saverhost::Scene {
     // A tiled floor in the background, shown on the back buffer.
     for (int y = 0; y < background_.height; ++y)
       for (int x = 0; x < background_.stride; ++x)
-        *saverhost::PixelAddress(background_, x, y) = static_cast<uint8_t>(100 + ((x / 40 + y / 40) % 2) * 8 + y * 15 / background_.height);
+        *formats::PixelAddress(background_, x, y) = static_cast<uint8_t>(100 + ((x / 40 + y / 40) % 2) * 8 + y * 15 / background_.height);
     display_.Blit(saverhost::kBlitCopy, 0, 0, back_.stride, back_.height, &background_, 0, 0, &back_, nullptr);
     for (int i = 0; i < actors; ++i) {
       SetupSlot(i, scripts_[i % 4]);
@@ -96,8 +96,8 @@ class TestScene final : public saverhost::Scene {
           bool stripe = phase ? std::abs(cx - cy) < 5 : std::abs(cx + cy) < 5;
           if (stripe) light -= 4;
           uint8_t v = static_cast<uint8_t>(16 + 16 * colour + std::clamp(light, 0, 15));
-          *saverhost::PixelAddress(sprites_, f * kBall + x, y) = v;
-          *saverhost::PixelAddress(masks_, f * kBall + x, y) = 1;
+          *formats::PixelAddress(sprites_, f * kBall + x, y) = v;
+          *formats::PixelAddress(masks_, f * kBall + x, y) = 1;
         }
       }
     }

@@ -68,8 +68,8 @@ class FlowersTest : public ::testing::Test {
     }
     return false;
   }
-  uint8_t Background(int x, int y) const { return *saverhost::PixelAddress(scene->background(), x, y); }
-  uint8_t Back(int x, int y) const { return *saverhost::PixelAddress(scene->backBuffer(), x, y); }
+  uint8_t Background(int x, int y) const { return *formats::PixelAddress(scene->background(), x, y); }
+  uint8_t Back(int x, int y) const { return *formats::PixelAddress(scene->backBuffer(), x, y); }
   int W() const { return scene->backBuffer().stride; }
   int H() const { return scene->backBuffer().height; }
   // Whether the background holds pattern n's pixels at (x, y) (clipped to the canvas).

@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "saverhost/arc_masks.h"
-#include "saverhost/archive.h"
+#include "formats/arc_masks.h"
+#include "formats/archive.h"
 #include "tools/arctool/arc_pack.h"
 
 namespace saverhost {
@@ -30,10 +30,10 @@ std::vector<uint8_t> HandMadeArchive(const std::vector<RawEntry>& entries) {
     const size_t at = 4 + 20 * i;
     for (size_t k = 0; k < 12; ++k) {
       uint8_t plain = k < e.name.size() ? static_cast<uint8_t>(e.name[k]) : 0;
-      out[at + k] = plain ^ kArcNameMask;
+      out[at + k] = plain ^ formats::kArcNameMask;
     }
-    Put32(out, at + 12, e.size.value_or(static_cast<uint32_t>(e.data.size())) ^ kArcSizeMask);
-    Put32(out, at + 16, e.offset.value_or(static_cast<uint32_t>(out.size())) ^ kArcOffsetMask);
+    Put32(out, at + 12, e.size.value_or(static_cast<uint32_t>(e.data.size())) ^ formats::kArcSizeMask);
+    Put32(out, at + 16, e.offset.value_or(static_cast<uint32_t>(out.size())) ^ formats::kArcOffsetMask);
     out.insert(out.end(), e.data.begin(), e.data.end());
   }
   return out;
@@ -41,9 +41,9 @@ std::vector<uint8_t> HandMadeArchive(const std::vector<RawEntry>& entries) {
 
 std::vector<uint8_t> Bytes(std::string_view text) { return {text.begin(), text.end()}; }
 
-PackedArchive Open(std::vector<uint8_t> bytes) { return PackedArchive(std::make_unique<MemoryFile>(std::move(bytes))); }
+formats::PackedArchive Open(std::vector<uint8_t> bytes) { return formats::PackedArchive(std::make_unique<formats::MemoryFile>(std::move(bytes))); }
 
-std::string ReadText(PackedArchive& archive, std::string_view name) {
+std::string ReadText(formats::PackedArchive& archive, std::string_view name) {
   std::vector<uint8_t> data;
   if (!archive.ReadEntry(name, data)) return "<missing>";
   return {data.begin(), data.end()};
@@ -51,7 +51,7 @@ std::string ReadText(PackedArchive& archive, std::string_view name) {
 
 class ArchiveLookup : public testing::Test {
  protected:
-  PackedArchive archive_ = Open(HandMadeArchive({
+  formats::PackedArchive archive_ = Open(HandMadeArchive({
       {"PRE.GP8", Bytes("pre"), {}, {}},
       {"ABCDEFGHIJKL", Bytes("twelve"), {}, {}},
       {"DUP.BIN", Bytes("first"), {}, {}},
@@ -125,7 +125,7 @@ TEST(Archive, PackerRefusesNamesThatCannotBeStored) {
 }
 
 TEST(Archive, CountZeroOpensAndEveryLookupFails) {
-  PackedArchive archive = Open(HandMadeArchive({}));
+  formats::PackedArchive archive = Open(HandMadeArchive({}));
   ASSERT_TRUE(archive.Ready());
   EXPECT_EQ(archive.Count(), 0u);
   EXPECT_EQ(ReadText(archive, "pre.gp8"), "<missing>");
@@ -147,7 +147,7 @@ TEST(Archive, RefusesACountTheFileCannotHold) {
   };
   for (Case& c : cases) {
     SCOPED_TRACE(c.what);
-    PackedArchive archive = Open(c.bytes);
+    formats::PackedArchive archive = Open(c.bytes);
     EXPECT_EQ(archive.Ready(), c.ready);
     if (!c.ready) {
       EXPECT_FALSE(archive.OpenError().empty());
@@ -164,7 +164,7 @@ TEST(Archive, RefusesEntriesPastTheEndOfTheFile) {
       {"WRAP", {}, 0x20, 0xFFFFFFF0u},                     // offset + size wraps 32 bits
       {"HUGE", {}, 0xFFFFFFFFu, 0},                        // would allocate 4 GiB
   });
-  PackedArchive archive = Open(bytes);
+  formats::PackedArchive archive = Open(bytes);
   ASSERT_TRUE(archive.Ready());
   EXPECT_EQ(ReadText(archive, "GOOD"), "abc");
   for (const char* name : {"LONG", "FAR", "WRAP", "HUGE"}) {
@@ -179,7 +179,7 @@ TEST(Archive, RefusesEntriesPastTheEndOfTheFile) {
 }
 
 // A device that fails reads from some offset on, though the size says otherwise.
-class FailingFile : public RandomAccessFile {
+class FailingFile : public formats::RandomAccessFile {
  public:
   FailingFile(std::vector<uint8_t> bytes, uint64_t fail_from) : bytes_(std::move(bytes)), fail_from_(fail_from) {}
   uint64_t Size() const override { return bytes_.size(); }
@@ -196,17 +196,17 @@ class FailingFile : public RandomAccessFile {
 
 TEST(Archive, AShortReadIsAFailure) {
   std::vector<uint8_t> bytes = HandMadeArchive({{"A", Bytes("first"), {}, {}}, {"B", Bytes("second"), {}, {}}});
-  PackedArchive archive(std::make_unique<FailingFile>(bytes, bytes.size() - 1));
+  formats::PackedArchive archive(std::make_unique<FailingFile>(bytes, bytes.size() - 1));
   ASSERT_TRUE(archive.Ready());
   EXPECT_EQ(ReadText(archive, "A"), "first");
   EXPECT_EQ(ReadText(archive, "B"), "<missing>");
 
-  PackedArchive unreadable_directory(std::make_unique<FailingFile>(bytes, 10));
+  formats::PackedArchive unreadable_directory(std::make_unique<FailingFile>(bytes, 10));
   EXPECT_FALSE(unreadable_directory.Ready());
 }
 
 TEST(Archive, WalksTheDirectoryByIndex) {
-  PackedArchive archive = Open(HandMadeArchive({{"A", Bytes("1"), {}, {}}, {"a", Bytes("lower"), {}, {}}}));
+  formats::PackedArchive archive = Open(HandMadeArchive({{"A", Bytes("1"), {}, {}}, {"a", Bytes("lower"), {}, {}}}));
   ASSERT_EQ(archive.Count(), 2u);
   EXPECT_EQ(archive.EntryAt(1).Name(), "a");
   std::vector<uint8_t> data;

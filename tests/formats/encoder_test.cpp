@@ -2,8 +2,8 @@
 
 #include <bitset>
 
-#include "saverhost/lzss.h"
-#include "tools/lzss/lzss_encoder.h"
+#include "formats/lzss.h"
+#include "formats/lzss_encoder.h"
 #include "tools/lzss/lzss_reference.h"
 
 namespace {
@@ -44,7 +44,7 @@ std::string FirstBadReference(std::span<const uint8_t> stream) {
 }
 
 std::vector<uint8_t> Decode(std::span<const uint8_t> stream, size_t size) {
-  saverhost::LzssDecoder decoder;
+  formats::LzssDecoder decoder;
   std::vector<uint8_t> out(size);
   size_t produced = 0;
   EXPECT_TRUE(decoder.DecodeToBuffer(stream, out, &produced));
@@ -74,7 +74,7 @@ TEST(LzssEncoder, RoundTripsEveryKindAndSize) {
     for (size_t size : sizes) {
       SCOPED_TRACE(testing::Message() << kind << " of " << size << " bytes");
       const std::vector<uint8_t> input = Sample(kind, size, seed++);
-      const std::vector<uint8_t> stream = lzss::Encode(input);
+      const std::vector<uint8_t> stream = formats::lzss::Encode(input);
       EXPECT_EQ(FirstBadReference(stream), "");
       EXPECT_EQ(Decode(stream, size), input);
       // Never more than a literal for every byte.
@@ -85,13 +85,13 @@ TEST(LzssEncoder, RoundTripsEveryKindAndSize) {
 
 TEST(LzssEncoder, UsesTheZeroFilledRing) {
   // 18 zeros at the start are one match into the initial ring: a flag byte and two bytes.
-  EXPECT_EQ(lzss::Encode(std::vector<uint8_t>(18, 0)).size(), 3u);
-  EXPECT_EQ(lzss::Encode(std::vector<uint8_t>(1800, 0)).size(), 2 * 100u + 13);  // 100 matches
+  EXPECT_EQ(formats::lzss::Encode(std::vector<uint8_t>(18, 0)).size(), 3u);
+  EXPECT_EQ(formats::lzss::Encode(std::vector<uint8_t>(1800, 0)).size(), 2 * 100u + 13);  // 100 matches
 }
 
 TEST(LzssEncoder, IsDeterministic) {
   const std::vector<uint8_t> input = lzss::SampleSpriteSheet(256, 200, 5);
-  EXPECT_EQ(lzss::Encode(input), lzss::Encode(input));
+  EXPECT_EQ(formats::lzss::Encode(input), formats::lzss::Encode(input));
 }
 
 TEST(LzssEncoder, CompressesAtLeastAsWellAsAGreedyEncoder) {
@@ -107,7 +107,7 @@ TEST(LzssEncoder, CompressesAtLeastAsWellAsAGreedyEncoder) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     const std::vector<uint8_t> greedy = lzss::EncodeGreedy(c.input);
-    const std::vector<uint8_t> ours = lzss::Encode(c.input);
+    const std::vector<uint8_t> ours = formats::lzss::Encode(c.input);
     ASSERT_EQ(Decode(greedy, c.input.size()), c.input);  // the yardstick itself is sound
     EXPECT_EQ(FirstBadReference(greedy), "");
     EXPECT_LE(ours.size(), greedy.size());

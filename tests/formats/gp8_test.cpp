@@ -2,9 +2,9 @@
 
 #include <random>
 
-#include "saverhost/gp8.h"
+#include "formats/gp8.h"
 #include "tools/gp8tool/gp8_pack.h"
-#include "tools/lzss/lzss_items.h"
+#include "formats/lzss_items.h"
 
 namespace saverhost {
 namespace {
@@ -12,7 +12,7 @@ namespace {
 // A picture file around a hand-written stream: header, a palette whose entry
 // i is {i, i+1, i+2, 0x55}, then the stream.
 std::vector<uint8_t> PictureFile(uint16_t width, uint16_t height, const std::vector<uint8_t>& stream) {
-  std::vector<uint8_t> file(kGp8PixelsOffset, 0);
+  std::vector<uint8_t> file(formats::kGp8PixelsOffset, 0);
   file[4] = static_cast<uint8_t>(width);
   file[5] = static_cast<uint8_t>(width >> 8);
   file[6] = static_cast<uint8_t>(height);
@@ -29,7 +29,7 @@ std::vector<uint8_t> PictureFile(uint16_t width, uint16_t height, const std::vec
 
 std::vector<uint8_t> Literals(const std::vector<uint8_t>& bytes) {
   std::vector<uint8_t> stream;
-  lzss::ItemWriter writer(&stream);
+  formats::lzss::ItemWriter writer(&stream);
   for (uint8_t b : bytes) writer.Literal(b);
   return stream;
 }
@@ -43,17 +43,17 @@ class CanvasFixture : public testing::Test {
     palette_.fill(0x77);
   }
   bool Decode(const std::vector<uint8_t>& file, int x, int y) {
-    return DecodePicture(decoder_, file, canvas_, palette_, x, y, &error_);
+    return formats::DecodePicture(decoder_, file, canvas_, palette_, x, y, &error_);
   }
-  uint8_t At(uint32_t x, uint32_t y) const { return *PixelAddress(canvas_, x, y); }
+  uint8_t At(uint32_t x, uint32_t y) const { return *formats::PixelAddress(canvas_, x, y); }
   bool Untouched() const {
     return std::all_of(memory_.begin(), memory_.end(), [](uint8_t b) { return b == 0xEE; });
   }
 
-  LzssDecoder decoder_;
+  formats::LzssDecoder decoder_;
   std::vector<uint8_t> memory_;
-  Canvas canvas_;
-  std::array<uint8_t, kGp8PaletteBytes> palette_;
+  formats::Canvas canvas_;
+  std::array<uint8_t, formats::kGp8PaletteBytes> palette_;
   std::string error_;
 };
 
@@ -105,7 +105,7 @@ TEST_F(CanvasFixture, HandsOutBlueGreenRedAndKeepsTheFourthByte) {
 TEST_F(CanvasFixture, StopsExactlyAtTheLastPixelEvenInsideAMatch) {
   MakeCanvas(8, 1);
   std::vector<uint8_t> stream;
-  lzss::ItemWriter writer(&stream);
+  formats::lzss::ItemWriter writer(&stream);
   writer.Literal('a');
   writer.Match(4078, 18);  // 18 more, only 7 wanted
   stream.push_back(0x00);  // what follows is never read
@@ -117,7 +117,7 @@ TEST_F(CanvasFixture, StopsExactlyAtTheLastPixelEvenInsideAMatch) {
 TEST_F(CanvasFixture, MatchesRunOnIntoTheNextRowUp) {
   MakeCanvas(12, 3);
   std::vector<uint8_t> stream;
-  lzss::ItemWriter writer(&stream);
+  formats::lzss::ItemWriter writer(&stream);
   writer.Literal(9);
   writer.Match(4078, 6);  // the rest of the bottom row and 3 bytes of the next row up
   writer.Match(4078, 5);  // the last byte of that row and the top row: 4 × 3 in all
@@ -129,7 +129,7 @@ TEST_F(CanvasFixture, MatchesRunOnIntoTheNextRowUp) {
 
 TEST_F(CanvasFixture, RefusesPicturesThatAreDamagedOrDoNotFit) {
   const std::vector<uint8_t> good = PictureFile(5, 3, Literals(Width5Rows()));
-  std::vector<uint8_t> short_header(good.begin(), good.begin() + kGp8PixelsOffset - 1);
+  std::vector<uint8_t> short_header(good.begin(), good.begin() + formats::kGp8PixelsOffset - 1);
   std::vector<uint8_t> cut(good.begin(), good.end() - 1);
   struct Case {
     const char* what;

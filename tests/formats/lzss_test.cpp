@@ -2,8 +2,8 @@
 
 #include <random>
 
-#include "saverhost/lzss.h"
-#include "tools/lzss/lzss_items.h"
+#include "formats/lzss.h"
+#include "formats/lzss_items.h"
 
 namespace saverhost {
 namespace {
@@ -38,7 +38,7 @@ std::vector<uint8_t> ReferenceDecode(std::span<const uint8_t> in) {
 
 struct Items {
   std::vector<uint8_t> bytes;
-  lzss::ItemWriter writer{&bytes};
+  formats::lzss::ItemWriter writer{&bytes};
   Items& Lit(uint8_t c) {
     writer.Literal(c);
     return *this;
@@ -50,7 +50,7 @@ struct Items {
 };
 
 std::vector<uint8_t> DecodeAll(std::span<const uint8_t> stream, size_t capacity = 1 << 16) {
-  LzssDecoder decoder;
+  formats::LzssDecoder decoder;
   std::vector<uint8_t> out(capacity);
   size_t n = 0;
   EXPECT_TRUE(decoder.DecodeToBuffer(stream, out, &n));
@@ -100,7 +100,7 @@ TEST(Lzss, AgreesWithTheByteByByteDecoderOnArbitraryStreams) {
     }
     SCOPED_TRACE(round);
     const std::vector<uint8_t> expected = ReferenceDecode(stream);
-    LzssDecoder decoder;
+    formats::LzssDecoder decoder;
     std::vector<uint8_t> out(expected.size() + 100, 0xEE);
     size_t produced = 0;
     ASSERT_TRUE(decoder.DecodeToBuffer(stream, out, &produced));
@@ -120,7 +120,7 @@ TEST(Lzss, DecodesInPiecesAsInOneGo) {
 
     // Output in pieces of 1 to 40 bytes (splitting matches), source handed
     // over a little at a time (cutting items).
-    LzssDecoder decoder;
+    formats::LzssDecoder decoder;
     std::vector<uint8_t> out;
     size_t position = 0, available = 0;
     while (true) {
@@ -147,7 +147,7 @@ class LzssBuffer : public testing::Test {
     return std::all_of(guarded_.begin() + static_cast<ptrdiff_t>(capacity), guarded_.end(),
                        [](uint8_t b) { return b == 0xEE; });
   }
-  LzssDecoder decoder_;
+  formats::LzssDecoder decoder_;
   std::vector<uint8_t> guarded_;
   size_t produced_ = 0;
 };

@@ -8,7 +8,7 @@
 #include "launcher/config.h"
 #include "platform/machine/temporary_root.h"
 #include "tests/launcher/fakes.h"
-#include "tools/lzss/lzss_encoder.h"
+#include "formats/lzss_encoder.h"
 
 namespace launcher {
 namespace {
@@ -21,7 +21,7 @@ using testing::Text;
 constexpr const char* kIni = "C:\\GAME\\ZETRUN.INI";
 
 std::string Compress(std::string_view plain) {
-  std::vector<uint8_t> c = lzss::Encode(Bytes(plain));
+  std::vector<uint8_t> c = formats::lzss::Encode(Bytes(plain));
   return {c.begin(), c.end()};
 }
 

@@ -10,7 +10,7 @@
 #include "platform/keys.h"
 #include "platform/machine/temporary_root.h"
 #include "tests/launcher/fakes.h"
-#include "tools/lzss/lzss_encoder.h"
+#include "formats/lzss_encoder.h"
 
 namespace launcher {
 namespace {
@@ -95,7 +95,7 @@ TEST_F(EngineTest, StartsWithoutIniLoadsTheStartScriptAndEndsCleanly) {
 
 TEST_F(EngineTest, CompressedStartScriptFromTheArchiveKeepsItsNameInUpperCase) {
   const std::string script = "MAIN SCRIPT MAIN SCRIPT MAIN SCRIPT";
-  std::vector<uint8_t> packed = lzss::Encode(testing::Bytes(script));
+  std::vector<uint8_t> packed = formats::lzss::Encode(testing::Bytes(script));
   Put("MES.ARC", testing::BuildArchive({{"START.MES", std::string(packed.begin(), packed.end())}}));
   Put("ZETRUN.INI", "[FILE]\nbARCMES=1\n[MES]\nbMESTYPE=1\n[Config]\nStartMES=start.mes\nbDEBUG=1\n");
   EXPECT_EQ(Run([&](Engine& e) {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "launcher/services.h"
-#include "saverhost/archive.h"
+#include "formats/archive.h"
 
 namespace launcher::testing {
 
@@ -45,12 +45,12 @@ inline std::string BuildArchive(const std::vector<RawEntry>& entries) {
   const auto count = static_cast<uint32_t>(entries.size());
   for (int i = 0; i < 4; ++i) out[i] = static_cast<char>(count >> (8 * i));
   for (size_t i = 0; i < entries.size(); ++i) {
-    saverhost::ArcEntry e;
+    formats::ArcEntry e;
     for (size_t k = 0; k < entries[i].name.size() && k < 12; ++k) e.name[k] = static_cast<uint8_t>(entries[i].name[k]);
     e.offset = static_cast<uint32_t>(entries[i].offset >= 0 ? entries[i].offset : static_cast<int64_t>(out.size()));
     e.size = static_cast<uint32_t>(entries[i].size >= 0 ? entries[i].size : static_cast<int64_t>(entries[i].data.size()));
     std::array<uint8_t, 20> stored;
-    saverhost::ScrambleEntry(e, stored);
+    formats::ScrambleEntry(e, stored);
     out.replace(4 + 20 * i, 20, reinterpret_cast<const char*>(stored.data()), 20);
     out += entries[i].data;
   }

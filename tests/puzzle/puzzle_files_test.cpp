@@ -27,7 +27,7 @@ std::vector<uint8_t> Pack(const std::vector<std::string>& names) {
 
 bool Read(const std::vector<uint8_t>& archive, std::string_view name, std::vector<uint8_t>& out,
           std::string* error = nullptr) {
-  saverhost::MemoryFile file(std::span<const uint8_t>(archive.data(), archive.size()));
+  formats::MemoryFile file(std::span<const uint8_t>(archive.data(), archive.size()));
   return ReadPuzzleEntry(file, name, out, error);
 }
 
@@ -121,7 +121,7 @@ TEST(PuzzleArchive, DamagedEntriesFailCleanly) {
 
 TEST(PuzzlePacker, SortsIgnoringCaseAndRefusesBadNames) {
   std::vector<uint8_t> archive = Pack({"puzzle2.bmp", "Char.bmp", "PUZZLE1.BMP", "_x"});
-  saverhost::MemoryFile file(std::span<const uint8_t>(archive.data(), archive.size()));
+  formats::MemoryFile file(std::span<const uint8_t>(archive.data(), archive.size()));
   std::vector<std::string> order;
   for (uint32_t i = 0; i < 4; ++i) {
     PuzzleArcEntry e;

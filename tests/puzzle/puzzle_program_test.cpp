@@ -25,7 +25,7 @@ std::string BuiltArchive() {
 }
 
 Bitmap8 Entry(const std::string& archive, const std::string& name, platform::Size size) {
-  saverhost::MemoryFile file(std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(archive.data()), archive.size()));
+  formats::MemoryFile file(std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(archive.data()), archive.size()));
   std::vector<uint8_t> bytes;
   std::string error;
   EXPECT_TRUE(ReadPuzzleEntry(file, name, bytes, &error)) << name << ": " << error;

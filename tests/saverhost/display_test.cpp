@@ -13,9 +13,9 @@ struct OwnedCanvas {
   OwnedCanvas(int stride, int height, uint8_t fill = 0)
       : bits(static_cast<size_t>(stride) * height, fill),
         canvas{bits.data(), static_cast<uint16_t>(stride), static_cast<uint16_t>(height)} {}
-  uint8_t& at(int x, int y) { return *PixelAddress(canvas, x, y); }
+  uint8_t& at(int x, int y) { return *formats::PixelAddress(canvas, x, y); }
   std::vector<uint8_t> bits;
-  Canvas canvas;
+  formats::Canvas canvas;
 };
 
 std::array<uint8_t, 1024> RgbTable(uint8_t r, uint8_t g, uint8_t b) {

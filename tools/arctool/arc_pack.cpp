@@ -7,12 +7,12 @@
 #include <fstream>
 #include <set>
 
-#include "saverhost/archive.h"
+#include "formats/archive.h"
 
 namespace arcpack {
 namespace {
 
-class HostFile : public saverhost::RandomAccessFile {
+class HostFile : public formats::RandomAccessFile {
  public:
   HostFile(std::ifstream stream, uint64_t size) : stream_(std::move(stream)), size_(size) {}
   uint64_t Size() const override { return size_; }
@@ -38,21 +38,21 @@ bool StoredName(std::string_view file_name, std::string* stored, std::string* er
     return false;
   };
   if (file_name.empty()) return fail("empty name");
-  if (file_name.size() > saverhost::kArcNameBytes) {
+  if (file_name.size() > formats::kArcNameBytes) {
     return fail("name of " + std::to_string(file_name.size()) + " bytes, at most " +
-                std::to_string(saverhost::kArcNameBytes) + " fit");
+                std::to_string(formats::kArcNameBytes) + " fit");
   }
   for (char c : file_name) {
     if (c <= ' ' || c > '~' || c == '/' || c == '\\') return fail("names are printable ASCII without spaces or slashes");
   }
   if (file_name == "." || file_name == "..") return fail("not a file name");
-  *stored = saverhost::UpperCaseName(file_name);
+  *stored = formats::UpperCaseName(file_name);
   return true;
 }
 
 bool Pack(const std::vector<PackEntry>& entries, std::vector<uint8_t>* archive, std::string* error) {
   std::set<std::string> seen;
-  uint64_t total = saverhost::kArcHeaderBytes + saverhost::kArcEntryBytes * static_cast<uint64_t>(entries.size());
+  uint64_t total = formats::kArcHeaderBytes + formats::kArcEntryBytes * static_cast<uint64_t>(entries.size());
   for (const PackEntry& e : entries) {
     std::string stored;
     if (!StoredName(e.name, &stored, error)) return false;
@@ -70,23 +70,23 @@ bool Pack(const std::vector<PackEntry>& entries, std::vector<uint8_t>* archive, 
     if (error) *error = "archive of " + std::to_string(total) + " bytes passes the 4 GiB the offsets can reach";
     return false;
   }
-  archive->assign(saverhost::kArcHeaderBytes + saverhost::kArcEntryBytes * entries.size(), 0);
+  archive->assign(formats::kArcHeaderBytes + formats::kArcEntryBytes * entries.size(), 0);
   const uint32_t count = static_cast<uint32_t>(entries.size());
   for (int i = 0; i < 4; ++i) (*archive)[i] = static_cast<uint8_t>(count >> (8 * i));
   for (size_t i = 0; i < entries.size(); ++i) {
-    saverhost::ArcEntry entry;
+    formats::ArcEntry entry;
     std::memcpy(entry.name.data(), entries[i].name.data(), entries[i].name.size());
     entry.size = static_cast<uint32_t>(entries[i].data.size());
     entry.offset = static_cast<uint32_t>(archive->size());
     archive->insert(archive->end(), entries[i].data.begin(), entries[i].data.end());
-    ScrambleEntry(entry, std::span<uint8_t, saverhost::kArcEntryBytes>(
-                             archive->data() + saverhost::kArcHeaderBytes + i * saverhost::kArcEntryBytes,
-                             saverhost::kArcEntryBytes));
+    ScrambleEntry(entry, std::span<uint8_t, formats::kArcEntryBytes>(
+                             archive->data() + formats::kArcHeaderBytes + i * formats::kArcEntryBytes,
+                             formats::kArcEntryBytes));
   }
   return true;
 }
 
-std::unique_ptr<saverhost::RandomAccessFile> OpenHostFile(const std::string& path, std::string* error) {
+std::unique_ptr<formats::RandomAccessFile> OpenHostFile(const std::string& path, std::string* error) {
   std::error_code ec;
   if (std::filesystem::is_directory(path, ec)) {
     if (error) *error = path + " is a folder, not a file";
@@ -106,7 +106,7 @@ std::unique_ptr<saverhost::RandomAccessFile> OpenHostFile(const std::string& pat
 }
 
 bool ReadHostFile(const std::string& path, std::vector<uint8_t>* bytes, std::string* error) {
-  std::unique_ptr<saverhost::RandomAccessFile> file = OpenHostFile(path, error);
+  std::unique_ptr<formats::RandomAccessFile> file = OpenHostFile(path, error);
   if (!file) return false;
   if (file->Size() > SIZE_MAX / 2) {
     if (error) *error = path + " is too large";

@@ -1,5 +1,5 @@
 #pragma once
-// Building ".ARC" archives (the packer side of saverhost/archive.h) and
+// Building ".ARC" archives (the packer side of formats/archive.h) and
 // reading archives from host files.
 #include <cstdint>
 #include <memory>
@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "saverhost/byte_source.h"
+#include "formats/byte_source.h"
 
 namespace arcpack {
 
@@ -26,7 +26,7 @@ bool StoredName(std::string_view file_name, std::string* stored, std::string* er
 bool Pack(const std::vector<PackEntry>& entries, std::vector<uint8_t>* archive, std::string* error);
 
 // A host file opened for random-access reading; null (with a reason) when it cannot be opened.
-std::unique_ptr<saverhost::RandomAccessFile> OpenHostFile(const std::string& path, std::string* error);
+std::unique_ptr<formats::RandomAccessFile> OpenHostFile(const std::string& path, std::string* error);
 // Whole host files.
 bool ReadHostFile(const std::string& path, std::vector<uint8_t>* bytes, std::string* error);
 bool WriteHostFile(const std::string& path, const std::vector<uint8_t>& bytes, std::string* error);

@@ -9,14 +9,14 @@
 #include <vector>
 
 #include "puzzle/puzzle_archive.h"
-#include "saverhost/archive.h"
+#include "formats/archive.h"
 #include "tools/arctool/arc_pack.h"
 #include "tools/arctool/puzzle_pack.h"
 #include "tools/arctool/tool_cli.h"
 
 namespace fs = std::filesystem;
-using saverhost::ArcEntry;
-using saverhost::PackedArchive;
+using formats::ArcEntry;
+using formats::PackedArchive;
 
 namespace {
 
@@ -62,7 +62,7 @@ std::string Printable(std::string_view name) {
 }
 
 std::unique_ptr<PackedArchive> OpenArchive(const std::string& path, std::string* error) {
-  std::unique_ptr<saverhost::RandomAccessFile> file = arcpack::OpenHostFile(path, error);
+  std::unique_ptr<formats::RandomAccessFile> file = arcpack::OpenHostFile(path, error);
   if (!file) return nullptr;
   auto archive = std::make_unique<PackedArchive>(std::move(file));
   if (!archive->Ready()) {
@@ -183,7 +183,7 @@ int Verify(const std::string& path) {
   std::unique_ptr<PackedArchive> archive = OpenArchive(path, &error);
   if (!archive) return kCli.Fail(error);
   const uint64_t data_start =
-      saverhost::kArcHeaderBytes + static_cast<uint64_t>(archive->Count()) * saverhost::kArcEntryBytes;
+      formats::kArcHeaderBytes + static_cast<uint64_t>(archive->Count()) * formats::kArcEntryBytes;
   int problems = 0;
   std::map<std::string, uint32_t, std::less<>> first_of;
   for (uint32_t i = 0; i < archive->Count(); ++i) {
@@ -195,7 +195,7 @@ int Verify(const std::string& path) {
       ++problems;
     };
     if (name.empty()) problem("empty name");
-    if (saverhost::UpperCaseName(name) != name) problem("name has lower-case letters, so no lookup finds it");
+    if (formats::UpperCaseName(name) != name) problem("name has lower-case letters, so no lookup finds it");
     if (static_cast<uint64_t>(e.offset) + e.size > archive->FileSize()) {
       problem("offset " + std::to_string(e.offset) + " + size " + std::to_string(e.size) +
               " passes the end of the file (" + std::to_string(archive->FileSize()) + " bytes)");
@@ -230,7 +230,7 @@ int PuzzleCreate(const std::string& path, const std::vector<std::string>& files)
 
 int PuzzleList(const std::string& path) {
   std::string error;
-  std::unique_ptr<saverhost::RandomAccessFile> file = arcpack::OpenHostFile(path, &error);
+  std::unique_ptr<formats::RandomAccessFile> file = arcpack::OpenHostFile(path, &error);
   if (!file) return kCli.Fail(error);
   uint32_t count = 0;
   if (!puzzle::ReadEntryCount(*file, count, &error)) return kCli.Fail(path + ": " + error);

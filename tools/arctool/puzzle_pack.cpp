@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "puzzle/puzzle_archive.h"
-#include "tools/lzss/lzss_encoder.h"
+#include "formats/lzss_encoder.h"
 
 namespace arcpack {
 namespace {
@@ -52,7 +52,7 @@ bool PackPuzzle(std::vector<PuzzlePackEntry> entries, std::vector<uint8_t>* arch
   std::vector<uint8_t> out(directoryEnd, 0);
   Put32(out, 0, static_cast<uint32_t>(entries.size()));
   for (size_t i = 0; i < entries.size(); ++i) {
-    const std::vector<uint8_t> stream = lzss::Encode(entries[i].data);
+    const std::vector<uint8_t> stream = formats::lzss::Encode(entries[i].data);
     const uint64_t offset = out.size();
     const uint64_t stored = puzzle::kPuzzleBodyHeaderBytes + stream.size();
     if (offset + stored > UINT32_MAX) {

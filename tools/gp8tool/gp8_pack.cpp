@@ -3,49 +3,49 @@
 #include <algorithm>
 #include <cstring>
 
-#include "tools/lzss/lzss_encoder.h"
+#include "formats/lzss_encoder.h"
 
 namespace gp8pack {
 
 std::vector<uint8_t> Encode(const Picture& picture) {
-  const saverhost::Gp8Header& h = picture.header;
-  const uint32_t stride = saverhost::Gp8Stride(h.width);
+  const formats::Gp8Header& h = picture.header;
+  const uint32_t stride = formats::Gp8Stride(h.width);
   std::vector<uint8_t> rows(static_cast<size_t>(stride) * h.height, 0);
   for (uint32_t y = 0; y < h.height; ++y) {
     // Stored row 0 is the bottom row of the picture.
     std::copy_n(picture.pixels.data() + static_cast<size_t>(h.height - 1 - y) * h.width, h.width,
                 rows.data() + static_cast<size_t>(y) * stride);
   }
-  std::vector<uint8_t> file(saverhost::kGp8PixelsOffset);
+  std::vector<uint8_t> file(formats::kGp8PixelsOffset);
   const uint16_t fields[4] = {static_cast<uint16_t>(h.x), static_cast<uint16_t>(h.y), h.width, h.height};
   for (int i = 0; i < 4; ++i) {
     file[2 * i] = static_cast<uint8_t>(fields[i]);
     file[2 * i + 1] = static_cast<uint8_t>(fields[i] >> 8);
   }
-  std::copy(picture.palette.begin(), picture.palette.end(), file.begin() + saverhost::kGp8HeaderBytes);
-  std::vector<uint8_t> stream = lzss::Encode(rows);
+  std::copy(picture.palette.begin(), picture.palette.end(), file.begin() + formats::kGp8HeaderBytes);
+  std::vector<uint8_t> stream = formats::lzss::Encode(rows);
   file.insert(file.end(), stream.begin(), stream.end());
   return file;
 }
 
 bool Decode(std::span<const uint8_t> file, Picture* picture, std::string* error) {
-  saverhost::Gp8Header h;
-  if (!saverhost::ParseGp8Header(file, &h, error)) return false;
-  const uint32_t stride = saverhost::Gp8Stride(h.width);
+  formats::Gp8Header h;
+  if (!formats::ParseGp8Header(file, &h, error)) return false;
+  const uint32_t stride = formats::Gp8Stride(h.width);
   if (stride > 0xFFFF) {
     if (error) *error = "picture " + std::to_string(h.width) + " wide is too wide for a canvas";
     return false;
   }
   std::vector<uint8_t> bits(static_cast<size_t>(stride) * h.height);
-  saverhost::Canvas canvas{bits.data(), static_cast<uint16_t>(stride), h.height};
-  saverhost::LzssDecoder decoder;
+  formats::Canvas canvas{bits.data(), static_cast<uint16_t>(stride), h.height};
+  formats::LzssDecoder decoder;
   picture->palette.fill(0);
-  if (!saverhost::DecodePicture(decoder, file, canvas, picture->palette, 0, 0, error)) return false;
-  std::memcpy(picture->palette.data(), file.data() + saverhost::kGp8HeaderBytes, saverhost::kGp8PaletteBytes);
+  if (!formats::DecodePicture(decoder, file, canvas, picture->palette, 0, 0, error)) return false;
+  std::memcpy(picture->palette.data(), file.data() + formats::kGp8HeaderBytes, formats::kGp8PaletteBytes);
   picture->header = h;
   picture->pixels.resize(static_cast<size_t>(h.width) * h.height);
   for (uint32_t y = 0; y < h.height; ++y) {
-    std::copy_n(saverhost::PixelAddress(canvas, 0, y), h.width, picture->pixels.data() + static_cast<size_t>(y) * h.width);
+    std::copy_n(formats::PixelAddress(canvas, 0, y), h.width, picture->pixels.data() + static_cast<size_t>(y) * h.width);
   }
   return true;
 }

@@ -6,13 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "saverhost/gp8.h"
+#include "formats/gp8.h"
 
 namespace gp8pack {
 
 struct Picture {
-  saverhost::Gp8Header header;
-  std::array<uint8_t, saverhost::kGp8PaletteBytes> palette{};  // blue, green, red, spare
+  formats::Gp8Header header;
+  std::array<uint8_t, formats::kGp8PaletteBytes> palette{};  // blue, green, red, spare
   std::vector<uint8_t> pixels;  // width × height palette indices, rows top-down, no padding
 };
 

@@ -46,13 +46,13 @@ int Info(const std::string& path) {
   size_t file_size = 0;
   std::string error;
   if (!Load(path, &picture, &file_size, &error)) return kCli.Fail(error);
-  const saverhost::Gp8Header& h = picture.header;
-  const size_t raw = static_cast<size_t>(saverhost::Gp8Stride(h.width)) * h.height;
+  const formats::Gp8Header& h = picture.header;
+  const size_t raw = static_cast<size_t>(formats::Gp8Stride(h.width)) * h.height;
   std::set<uint8_t> used(picture.pixels.begin(), picture.pixels.end());
   std::cout << "position   " << h.x << ", " << h.y << "\n"
-            << "size       " << h.width << " x " << h.height << " (rows of " << saverhost::Gp8Stride(h.width)
+            << "size       " << h.width << " x " << h.height << " (rows of " << formats::Gp8Stride(h.width)
             << " bytes)\n"
-            << "pixels     " << raw << " bytes from " << file_size - saverhost::kGp8PixelsOffset
+            << "pixels     " << raw << " bytes from " << file_size - formats::kGp8PixelsOffset
             << " compressed\n"
             << "colours    " << used.size() << " of the palette's 256 used";
   if (!used.empty()) std::cout << " (highest index " << int(*used.rbegin()) << ")";

@@ -4,9 +4,11 @@
 #include <random>
 #include <string>
 
-#include "tools/lzss/lzss_items.h"
+#include "formats/lzss_items.h"
 
 namespace lzss {
+
+using namespace formats::lzss;
 
 std::vector<uint8_t> EncodeGreedy(std::span<const uint8_t> input) {
   // Distances up to 4078: the part of the ring a classic encoder searches

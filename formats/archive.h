@@ -10,9 +10,9 @@
 #include <string_view>
 #include <vector>
 
-#include "saverhost/byte_source.h"
+#include "formats/byte_source.h"
 
-namespace saverhost {
+namespace formats {
 
 inline constexpr size_t kArcNameBytes = 12;
 inline constexpr size_t kArcEntryBytes = 20;
@@ -77,4 +77,4 @@ class PackedArchive {
   std::string open_error_;
 };
 
-}  // namespace saverhost
+}  // namespace formats

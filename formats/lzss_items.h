@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace lzss {
+namespace formats::lzss {
 
 inline constexpr uint32_t kRingSize = 4096;
 inline constexpr uint32_t kFirstWrite = 4078;  // ring positions 0–4077 start as zeros
@@ -43,4 +43,4 @@ class ItemWriter {
   uint32_t bit_ = 8;
 };
 
-}  // namespace lzss
+}  // namespace formats::lzss

@@ -4,10 +4,10 @@
 // changing a value makes every existing archive unreadable.
 #include <cstdint>
 
-namespace saverhost {
+namespace formats {
 
 inline constexpr uint8_t kArcNameMask = 0xA7;          // each of the 12 name bytes
 inline constexpr uint32_t kArcSizeMask = 0x3C95E14Bu;  // the size field
 inline constexpr uint32_t kArcOffsetMask = 0xD2687F19u;  // the offset field
 
-}  // namespace saverhost
+}  // namespace formats

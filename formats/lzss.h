@@ -9,7 +9,7 @@
 #include <span>
 #include <vector>
 
-namespace saverhost {
+namespace formats {
 
 class LzssDecoder {
  public:
@@ -56,4 +56,4 @@ class LzssDecoder {
   uint32_t flags_ = 0;            // flag byte | 0xFF00, shifted once per item; bit 8 clear: read a new one
 };
 
-}  // namespace saverhost
+}  // namespace formats

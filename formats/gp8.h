@@ -8,10 +8,10 @@
 #include <span>
 #include <string>
 
-#include "saverhost/canvas.h"
-#include "saverhost/lzss.h"
+#include "formats/canvas.h"
+#include "formats/lzss.h"
 
-namespace saverhost {
+namespace formats {
 
 inline constexpr size_t kGp8HeaderBytes = 8;
 inline constexpr size_t kGp8PaletteBytes = 1024;
@@ -39,4 +39,4 @@ bool ParseGp8Header(std::span<const uint8_t> picture, Gp8Header* header, std::st
 bool DecodePicture(LzssDecoder& decoder, std::span<const uint8_t> picture, const Canvas& canvas,
                    std::span<uint8_t, kGp8PaletteBytes> palette, int x, int y, std::string* error = nullptr);
 
-}  // namespace saverhost
+}  // namespace formats

@@ -1,13 +1,13 @@
-#include "tools/lzss/lzss_encoder.h"
+#include "formats/lzss_encoder.h"
 
 #include <algorithm>
 #include <array>
 #include <cstring>
 #include <memory>
 
-#include "tools/lzss/lzss_items.h"
+#include "formats/lzss_items.h"
 
-namespace lzss {
+namespace formats::lzss {
 namespace {
 
 // Farthest match kept one short of the ring, so that a match never reads the
@@ -164,4 +164,4 @@ std::vector<uint8_t> Encode(std::span<const uint8_t> input) {
   return out;
 }
 
-}  // namespace lzss
+}  // namespace formats::lzss

@@ -1,8 +1,8 @@
-#include "saverhost/gp8.h"
+#include "formats/gp8.h"
 
 #include <algorithm>
 
-namespace saverhost {
+namespace formats {
 namespace {
 
 uint16_t Load16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
@@ -69,4 +69,4 @@ bool DecodePicture(LzssDecoder& decoder, std::span<const uint8_t> picture, const
   return true;
 }
 
-}  // namespace saverhost
+}  // namespace formats

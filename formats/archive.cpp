@@ -1,8 +1,8 @@
-#include "saverhost/archive.h"
+#include "formats/archive.h"
 
-#include "saverhost/arc_masks.h"
+#include "formats/arc_masks.h"
 
-namespace saverhost {
+namespace formats {
 namespace {
 
 uint32_t Load32(const uint8_t* p) {
@@ -170,4 +170,4 @@ bool PackedArchive::ReadEntryAt(uint32_t index, std::vector<uint8_t>& out, std::
   return InsideFile(entry, error) && ReadOwned(entry, out, error);
 }
 
-}  // namespace saverhost
+}  // namespace formats

@@ -11,8 +11,8 @@
 #include <span>
 #include <vector>
 
-namespace lzss {
+namespace formats::lzss {
 
 std::vector<uint8_t> Encode(std::span<const uint8_t> input);
 
-}  // namespace lzss
+}  // namespace formats::lzss

@@ -1,9 +1,9 @@
-#include "saverhost/lzss.h"
+#include "formats/lzss.h"
 
 #include <algorithm>
 #include <cstring>
 
-namespace saverhost {
+namespace formats {
 namespace {
 
 constexpr uint32_t kRingMask = LzssDecoder::kRingSize - 1;
@@ -186,4 +186,4 @@ bool LzssDecoder::DecodeToBuffer(std::span<const uint8_t> source, std::span<uint
   return !(produced == destination.size() && HasMoreOutput(source, position));
 }
 
-}  // namespace saverhost
+}  // namespace formats

@@ -3,7 +3,7 @@
 // device-independent bitmap with positive height.
 #include <cstdint>
 
-namespace saverhost {
+namespace formats {
 
 struct Canvas {
   uint8_t* bits = nullptr;  // stride × height palette indices
@@ -16,4 +16,4 @@ inline uint8_t* PixelAddress(const Canvas& canvas, uint32_t x, uint32_t y) {
   return canvas.bits + static_cast<uint32_t>(canvas.height - 1 - y) * canvas.stride + x;
 }
 
-}  // namespace saverhost
+}  // namespace formats

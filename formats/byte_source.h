@@ -7,7 +7,7 @@
 #include <span>
 #include <vector>
 
-namespace saverhost {
+namespace formats {
 
 class RandomAccessFile {
  public:
@@ -38,4 +38,4 @@ class MemoryFile : public RandomAccessFile {
   std::span<const uint8_t> view_;
 };
 
-}  // namespace saverhost
+}  // namespace formats
