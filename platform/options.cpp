@@ -108,6 +108,22 @@ ParsedCommandLine ParseCommonOptions(int argc, const char* const* argv) {
       o.startMs = ms;
     } else if (takeValue("--local-time")) {
       o.localTime = value;
+    } else if (a == "--no-sound") {
+      o.noSound = true;
+    } else if (takeValue("--master-volume")) {
+      uint32_t v = 0;
+      if (!ParseU32(value, v) || v > 65535) out.error = "--master-volume takes a volume 0..65535";
+      o.masterVolume = v;
+      if (o.noMixer) out.error = "--master-volume and --no-mixer exclude each other";
+    } else if (a == "--no-mixer") {
+      o.noMixer = true;
+      if (o.masterVolume) out.error = "--master-volume and --no-mixer exclude each other";
+    } else if (takeValue("--record-sound")) {
+      o.recordSound = value;
+      if (value.empty()) out.error = "--record-sound takes a file name";
+    } else if (takeValue("--sound-log")) {
+      o.soundLog = value;
+      if (value.empty()) out.error = "--sound-log takes a file name";
     } else {
       if (!out.error.empty()) break;
       out.args.push_back(a);
@@ -137,7 +153,12 @@ const char* CommonOptionsHelp() {
          "  --input SCRIPT        headless input, e.g. \"500:key:27;900:move:10,10;1200:click\"\n"
          "  --answers N,N,...     headless answers to message boxes and dialogs, in order\n"
          "  --start-ms N          headless clock's first reading\n"
-         "  --local-time TIME     headless local time at start, \"YYYY-MM-DD HH:MM:SS\"\n";
+         "  --local-time TIME     headless local time at start, \"YYYY-MM-DD HH:MM:SS\"\n"
+         "  --no-sound            no sound device: nothing plays\n"
+         "  --master-volume N     the program's master volume at start, 0..65535 (default 65535)\n"
+         "  --no-mixer            no master volume control: sound plays at full level\n"
+         "  --record-sound FILE   write what was heard to FILE (WAVE; headless: 22050 Hz mono)\n"
+         "  --sound-log FILE      write every sound event to FILE, one line each\n";
 }
 
 }  // namespace platform

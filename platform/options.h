@@ -29,6 +29,13 @@ struct CommonOptions {
   std::vector<int> answers;            // --answers 6,7,1: box and dialog answers in order
   std::optional<uint32_t> startMs;     // --start-ms N: the clock's first reading
   std::string localTime;               // --local-time "YYYY-MM-DD HH:MM:SS"
+
+  // Sound.
+  bool noSound = false;                  // --no-sound: no sound device at all
+  std::optional<uint32_t> masterVolume;  // --master-volume N: the master volume at start (0..65535)
+  bool noMixer = false;                  // --no-mixer: no master volume control, full level
+  std::string recordSound;               // --record-sound FILE.wav: headless, the mix at 22,050 Hz
+  std::string soundLog;                  // --sound-log FILE: one line per sound event
 };
 
 // The native parent that stands for the root window of the screen (-root).

@@ -30,6 +30,30 @@ TEST(CommonOptions, MalformedValuesAreErrors) {
   }
 }
 
+TEST(CommonOptions, SoundOptions) {
+  auto r = Parse({"--no-sound", "--master-volume=40000", "--record-sound", "out.wav", "--sound-log", "s.log", "x"});
+  ASSERT_TRUE(r.error.empty()) << r.error;
+  EXPECT_EQ(r.args, (std::vector<std::string>{"prog", "x"}));
+  EXPECT_TRUE(r.options.noSound);
+  EXPECT_EQ(r.options.masterVolume, 40000u);
+  EXPECT_FALSE(r.options.noMixer);
+  EXPECT_EQ(r.options.recordSound, "out.wav");
+  EXPECT_EQ(r.options.soundLog, "s.log");
+  EXPECT_EQ(Parse({"--master-volume", "0"}).options.masterVolume, 0u);
+  EXPECT_EQ(Parse({"--master-volume", "65535"}).options.masterVolume, 65535u);
+  EXPECT_TRUE(Parse({"--no-mixer"}).options.noMixer);
+
+  const std::vector<std::vector<const char*>> bad = {
+      {"--master-volume", "65536"}, {"--master-volume", "-1"},  {"--master-volume", "loud"},
+      {"--master-volume"},          {"--record-sound", ""},      {"--record-sound"},
+      {"--sound-log="},             {"--no-mixer", "--master-volume", "100"},
+      {"--master-volume", "100", "--no-mixer"}};
+  for (const auto& args : bad) {
+    auto p = Parse(args);
+    EXPECT_FALSE(p.error.empty()) << args[0] << " " << (args.size() > 1 ? args[1] : "");
+  }
+}
+
 TEST(CommonOptions, ProgramSwitchesPassThrough) {
   auto r = Parse({"-s", "/c:1234", "-window-id", "0x1200007"});
   EXPECT_TRUE(r.error.empty());
