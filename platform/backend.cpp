@@ -18,8 +18,12 @@ std::unique_ptr<Platform> CreatePlatform(const CommonOptions& options, std::stri
 #else
   (void)display;
 #endif
-  (void)error;
-  return std::make_unique<headless::HeadlessPlatform>(options);
+  auto headless = std::make_unique<headless::HeadlessPlatform>(options);
+  if (const std::string& problem = headless->headlessSound().problem(); !problem.empty()) {
+    if (error) *error = problem;
+    return nullptr;
+  }
+  return headless;
 }
 
 }  // namespace platform

@@ -9,6 +9,7 @@
 #include "platform/dialogs.h"
 #include "platform/display.h"
 #include "platform/options.h"
+#include "platform/sound.h"
 #include "platform/surfaces.h"
 #include "platform/windows.h"
 
@@ -31,6 +32,8 @@ class Platform {
   virtual Dialogs& dialogs() = 0;
   // Page-flipped and offscreen drawing surfaces.
   virtual SurfaceDevice& surfaces() = 0;
+  // Sound buffers, the master volume and the simple wave playback.
+  virtual SoundDevice& sound() = 0;
 
   // The back end's name ("headless", "sdl").
   virtual const char* name() const = 0;

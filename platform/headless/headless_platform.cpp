@@ -114,10 +114,10 @@ void VirtualClock::Sleep(uint32_t ms) { AdvanceTo(elapsed_ + ms); }
 void VirtualClock::AdvanceTo(uint64_t elapsed) {
   // Scripted input between now and then arrives at its own time, in order.
   while (!owner_.script_.empty() && owner_.script_.begin()->first <= elapsed) {
-    elapsed_ = std::max(elapsed_, owner_.script_.begin()->first);
+    elapsed_ = std::max(elapsed_.load(), owner_.script_.begin()->first);
     owner_.DeliverDue();
   }
-  elapsed_ = std::max(elapsed_, elapsed);
+  elapsed_ = std::max(elapsed_.load(), elapsed);
 }
 
 // ---------------------------------------------------------------- platform
@@ -147,14 +147,18 @@ HeadlessPlatform::~HeadlessPlatform() = default;
 void HeadlessPlatform::ScheduleInput(uint64_t atMs, InputEvent ev) { script_.emplace(atMs, ev); }
 
 bool HeadlessPlatform::Finish() {
-  const std::string& path = options().screenshot;
-  if (path.empty()) return true;
+  bool ok = true;
   std::string err;
-  if (!SavePng(path, &err)) {
-    std::fprintf(stderr, "screenshot: %s\n", err.c_str());
-    return false;
+  if (!sound_.FinishFiles(&err)) {
+    std::fprintf(stderr, "sound: %s\n", err.c_str());
+    ok = false;
   }
-  return true;
+  const std::string& path = options().screenshot;
+  if (!path.empty() && !SavePng(path, &err)) {
+    std::fprintf(stderr, "screenshot: %s\n", err.c_str());
+    ok = false;
+  }
+  return ok;
 }
 
 const std::vector<uint32_t>* HeadlessPlatform::Framebuffer(WindowId w) const {

@@ -3,6 +3,7 @@
 // when the program waits or sleeps; input arrives at scripted virtual times;
 // every window has an RGB framebuffer in memory that changes only inside the
 // clip of a paint. Tests drive it through the methods below.
+#include <atomic>
 #include <cstdint>
 #include <deque>
 #include <map>
@@ -11,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/headless/headless_sound.h"
 #include "platform/headless/headless_surfaces.h"
 #include "platform/platform.h"
 #include "platform/posix/instance_lock.h"
@@ -66,7 +68,7 @@ class VirtualClock final : public Clock {
  private:
   HeadlessPlatform& owner_;
   uint32_t start_ = 0;
-  uint64_t elapsed_ = 0;
+  std::atomic<uint64_t> elapsed_{0};  // written by the program's thread, read by any (sound)
   int64_t localBase_ = 946728000;  // 2000-01-01 12:00:00
 };
 
@@ -80,6 +82,7 @@ class HeadlessPlatform final : public Platform, private WindowSystem, private Di
   Display8& display() override { return *this; }
   Dialogs& dialogs() override { return *this; }
   SurfaceDevice& surfaces() override { return surfaces_; }
+  SoundDevice& sound() override { return sound_; }
   const char* name() const override { return "headless"; }
   bool Finish() override;
 
@@ -104,6 +107,8 @@ class HeadlessPlatform final : public Platform, private WindowSystem, private Di
   std::vector<WindowId> LiveWindows() const;
   // The surfaces, with their records and faults on demand.
   HeadlessSurfaces& headlessSurfaces() { return surfaces_; }
+  // The sound device, with its record and event log.
+  HeadlessSound& headlessSound() { return sound_; }
 
  private:
   friend class VirtualClock;
@@ -197,6 +202,7 @@ class HeadlessPlatform final : public Platform, private WindowSystem, private Di
   Size keptSize_;
   posix::InstanceLocks locks_;
   HeadlessSurfaces surfaces_{*this};
+  HeadlessSound sound_{clock_, options()};
 };
 
 }  // namespace platform::headless

@@ -16,6 +16,7 @@
 #include "platform/memory_surfaces.h"
 #include "platform/png/png_io.h"
 #include "platform/posix/instance_lock.h"
+#include "platform/sdl/sdl_sound.h"
 #include "platform/sdl/sdl_support.h"
 #include "platform/sdl/x11_native.h"
 #include "platform/backend_common.h"
@@ -133,6 +134,7 @@ class SdlPlatform final : public Platform, private WindowSystem, private Display
   }
 
   ~SdlPlatform() override {
+    sound_.reset();
     for (auto& [id, w] : wins_)
       if (w.sdl) SDL_DestroyWindow(w.sdl);
     wins_.clear();
@@ -145,17 +147,22 @@ class SdlPlatform final : public Platform, private WindowSystem, private Display
   Display8& display() override { return *this; }
   Dialogs& dialogs() override { return *this; }
   SurfaceDevice& surfaces() override { return surfaces_; }
+  SoundDevice& sound() override { return *sound_; }
+  const std::string& soundProblem() const { return sound_->problem(); }
   const char* name() const override { return "sdl"; }
 
   bool Finish() override {
+    std::string err;
+    bool ok = sound_->FinishFiles(&err);
+    if (!ok) std::fprintf(stderr, "sound: %s\n", err.c_str());
     const std::string& path = options().screenshot;
-    if (path.empty()) return true;
+    if (path.empty()) return ok;
     std::vector<uint32_t> px;
     Size size;
-    std::string err = "no window was shown";
+    err = "no window was shown";
     if (CaptureMain(px, size) &&
         pngio::WriteRgb(path, static_cast<uint32_t>(size.width), static_cast<uint32_t>(size.height), px.data(), &err))
-      return true;
+      return ok;
     std::fprintf(stderr, "screenshot: %s\n", err.c_str());
     return false;
   }
@@ -920,6 +927,7 @@ class SdlPlatform final : public Platform, private WindowSystem, private Display
   Size keptSize_;
   posix::InstanceLocks locks_;
   SdlSurfaces surfaces_{*this, *this};
+  std::unique_ptr<SdlSound> sound_ = std::make_unique<SdlSound>(clock_, options());
 };
 
 Size SdlSurfaces::DesktopSize() { return owner_.screen(); }
@@ -946,7 +954,12 @@ std::unique_ptr<Platform> CreateSdlPlatform(const CommonOptions& options, std::s
     if (error) *error = std::string("no display: ") + SDL_GetError();
     return nullptr;
   }
-  return std::make_unique<SdlPlatform>(options, std::move(guard));
+  auto platform = std::make_unique<SdlPlatform>(options, std::move(guard));
+  if (!platform->soundProblem().empty()) {
+    if (error) *error = platform->soundProblem();
+    return nullptr;
+  }
+  return platform;
 }
 
 }  // namespace platform::sdl

@@ -269,8 +269,12 @@ bool Program::Start(const Server& server, const std::string& path, const std::ve
     return false;
   };
   for (char** e = environ; *e; ++e)
-    if (!overridden(*e)) vars.emplace_back(*e);
+    if (!overridden(*e) && !named(*e, "SDL_AUDIODRIVER")) vars.emplace_back(*e);
   vars.push_back("DISPLAY=" + server.display());
+  // Programs under test never reach the machine's sound card unless a test asks.
+  bool audioGiven = false;
+  for (const auto& e : env) audioGiven = audioGiven || named(e, "SDL_AUDIODRIVER");
+  if (!audioGiven) vars.push_back("SDL_AUDIODRIVER=dummy");
   // Leaks inside the X and D-Bus libraries are not ours (sanitizer builds).
   if (!std::getenv("LSAN_OPTIONS"))
     vars.push_back(std::string("LSAN_OPTIONS=suppressions=") + OXA_LSAN_SUPPRESSIONS + ":print_suppressions=0");

@@ -76,7 +76,7 @@ class Program {
   Program& operator=(const Program&) = delete;
 
   // `env` adds or replaces NAME=VALUE entries; XSCREENSAVER_WINDOW is removed
-  // unless given there.
+  // unless given there, and SDL_AUDIODRIVER is "dummy" unless given there.
   bool Start(const Server& server, const std::string& path, const std::vector<std::string>& args,
              const std::vector<std::string>& env = {});
   // Waits for the end: false on timeout. The code is the exit code, or 128 +
