@@ -59,6 +59,8 @@ int Engine::Run(ScriptRunner& runner) {
     while (PumpOnce(PumpMode::Wait)) {
     }
   }
+  // The engine's end: the sound stops and a volume a fade left changed is written back.
+  if (sound_) sound_->Shutdown();
   return fatalReported_ ? 1 : 0;
 }
 
@@ -88,6 +90,9 @@ bool Engine::StartUp() {
 
   menu_ = LauncherMenu(config_.MenuResource());
   if (!CreateMainWindow()) return StartUpFailed();
+  sound_ = std::make_unique<SoundPart>(platform_.sound(), *archives_, m.files(), *this,
+                                       [this] { return PumpOnce(PumpMode::Wait); });
+  AddPeriodic(kFadePeriodMs, [this] { sound_->StepFade(); });
   variables_.Reset();
   return true;
 }

@@ -16,7 +16,8 @@
 // the evaluator is seeded from the local time; the main window is created
 // with menu 103 or 104; the script state is reset; the start script is loaded
 // into script memory at offset 0 and handed to the script runner. When the
-// runner returns, the window is destroyed and the program ends.
+// runner returns, the window is destroyed, the sound stops, the volume a fade
+// saved is written back, and the program ends.
 #include <functional>
 #include <memory>
 #include <optional>
@@ -32,6 +33,7 @@
 #include "launcher/menus.h"
 #include "launcher/saves.h"
 #include "launcher/services.h"
+#include "launcher/sound.h"
 #include "launcher/variables.h"
 #include "platform/platform.h"
 #include "platform/posix/instance_lock.h"
@@ -139,6 +141,8 @@ class Engine final : public FatalReporter, public TickSource, private platform::
   Variables& variables() { return variables_; }
   Evaluator& evaluator() { return *evaluator_; }
   SaveFiles& saves() { return *saves_; }
+  // Music, effects and the volume fader; null before start-up.
+  SoundPart* sound() { return sound_.get(); }
   ScriptMemory& memory() { return memory_; }
   AddressSpace& addresses() { return addresses_; }
   // The length of the start script as loaded.
@@ -204,6 +208,7 @@ class Engine final : public FatalReporter, public TickSource, private platform::
   std::unique_ptr<ArchiveSet> archives_;
   std::unique_ptr<Evaluator> evaluator_;
   std::unique_ptr<SaveFiles> saves_;
+  std::unique_ptr<SoundPart> sound_;
   size_t startScriptLength_ = 0;
 };
 

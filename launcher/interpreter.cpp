@@ -810,6 +810,10 @@ void InterpreterRunner::RunStartScript(Engine& engine) {
   EngineScriptHost host(engine);
   Interpreter interpreter(host, ScriptParts::Of(engine));
   interpreter.SetSystemCommands(installer_);
+  if (SoundPart* sound = engine.sound()) {
+    interpreter.SetSubcommand(mes::sub::kMusic, [sound](const ScriptArguments& args) { return sound->Music(args); });
+    interpreter.SetSubcommand(mes::sub::kSound, [sound](const ScriptArguments& args) { return sound->Effect(args); });
+  }
   if (configure_) configure_(interpreter);
   interpreter.Run();
 }

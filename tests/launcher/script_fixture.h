@@ -67,7 +67,7 @@ class ScriptTest : public ::testing::Test {
 
   platform::headless::HeadlessPlatform& Platform() {
     if (!platform_) {
-      platform::CommonOptions o;
+      platform::CommonOptions o = options_;
       o.headless = true;
       o.root = root_.path();
       platform_ = std::make_unique<platform::headless::HeadlessPlatform>(o);
@@ -113,6 +113,7 @@ class ScriptTest : public ::testing::Test {
   const std::vector<platform::headless::BoxLogEntry>& boxes() const { return platform_->boxLog(); }
 
   platform::machine::TemporaryRoot root_;
+  platform::CommonOptions options_;  // of the platform made next
   std::unique_ptr<platform::headless::HeadlessPlatform> platform_;
   std::unique_ptr<Engine> engine_;
   RecordingInstaller installer_;
