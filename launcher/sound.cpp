@@ -90,12 +90,9 @@ SoundPart::SoundPart(platform::SoundDevice& device, ArchiveSet& archives, machin
       fader_(device),
       music_(kMusicBufferBytes) {}
 
-void SoundPart::WaitWhile(const std::function<bool()>& condition, bool stopOnEnd) {
-  while (condition()) {
-    if (!wait_()) {
-      if (stopOnEnd) device_.StopWave();
-      return;
-    }
+void SoundPart::WaitWhile(const std::function<bool()>& condition) {
+  // A run that ends meanwhile (the window closed) stops the sound at the engine's end.
+  while (condition() && wait_()) {
   }
 }
 
@@ -105,7 +102,7 @@ bool SoundPart::Music(const ScriptArguments& args) {
       return PlayMusic(args.Text(1));
     case 1:
       fader_.FadeOut();
-      WaitWhile([this] { return fader_.IsFading(); }, false);
+      WaitWhile([this] { return fader_.IsFading(); });
       device_.StopWave();
       fader_.RestoreVolume();
       return true;
@@ -135,7 +132,7 @@ bool SoundPart::PlayMusic(std::string_view name) {
       std::fprintf(stderr, "launcher: the music %s is not played: %s\n", Shown(name).c_str(), error.c_str());
     }
   }
-  WaitWhile([this] { return fader_.IsFading(); }, false);
+  WaitWhile([this] { return fader_.IsFading(); });
   return true;
 }
 
@@ -161,7 +158,7 @@ bool SoundPart::Effect(const ScriptArguments& args) {
     std::fprintf(stderr, "launcher: the sound effect %s is not played: %s\n", Shown(name).c_str(), error.c_str());
     return true;
   }
-  WaitWhile([this] { return device_.WavePlaying(); }, true);
+  WaitWhile([this] { return device_.WavePlaying(); });
   return true;
 }
 

@@ -95,7 +95,7 @@ class SoundPart {
 
  private:
   bool PlayMusic(std::string_view name);
-  void WaitWhile(const std::function<bool()>& condition, bool stopOnEnd);
+  void WaitWhile(const std::function<bool()>& condition);
 
   platform::SoundDevice& device_;
   ArchiveSet& archives_;

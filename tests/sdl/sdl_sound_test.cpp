@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <fstream>
@@ -67,7 +68,8 @@ std::string SdlSoundTest::why_;
 
 TEST_F(SdlSoundTest, AStreamedToneKeepsItsFrequencyAndLength) {
   std::string out;
-  ASSERT_EQ(Probe({"stream", "6", "441"}, "disk", &out), 0) << out;
+  const std::string record = disk_ + ".wav";
+  ASSERT_EQ(Probe({"--record-sound", record, "stream", "6", "441"}, "disk", &out), 0) << out;
   EXPECT_NE(out.find("streamed"), std::string::npos) << out;
   EXPECT_NE(out.find("over-play=0"), std::string::npos) << out;
   const std::vector<int16_t> left = DiskLeft();
@@ -84,6 +86,31 @@ TEST_F(SdlSoundTest, AStreamedToneKeepsItsFrequencyAndLength) {
   const double seconds = static_cast<double>(last - first) / 44100;
   EXPECT_NEAR(seconds, 6.0, 0.05);
   EXPECT_NEAR(rising / seconds, 441.0, 4.41) << rising << " cycles in " << seconds << " s";
+
+  // The record holds what the mixer sent to the device: the same bytes, after
+  // the silence the device plays by itself before it is started (whole
+  // periods), give or take the last period.
+  std::ifstream in(record, std::ios::binary);
+  const std::string wav((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  unlink(record.c_str());
+  ASSERT_GT(wav.size(), 44u);
+  EXPECT_EQ(wav.substr(22, 2), std::string("\x02\x00", 2));  // stereo
+  const std::string data = wav.substr(44);
+  std::ifstream raw(disk_, std::ios::binary);
+  const std::string sent((std::istreambuf_iterator<char>(raw)), std::istreambuf_iterator<char>());
+  constexpr size_t kPeriodBytes = 1024 * 4;
+  const size_t heardAt = data.find_first_not_of('\0'), sentAt = sent.find_first_not_of('\0');
+  ASSERT_NE(heardAt, std::string::npos);
+  ASSERT_NE(sentAt, std::string::npos);
+  ASSERT_GE(sentAt, heardAt);
+  const size_t lead = sentAt - heardAt;
+  EXPECT_EQ(lead % kPeriodBytes, 0u) << lead;
+  const size_t common = std::min(data.size(), sent.size() - lead);
+  EXPECT_LE(std::max(data.size(), sent.size() - lead) - common, 2 * kPeriodBytes)
+      << data.size() << " recorded, " << sent.size() - lead << " sent after " << lead << " bytes of silence";
+  size_t same = 0;
+  while (same < common && data[same] == sent[lead + same]) ++same;
+  EXPECT_EQ(same, common) << "the record and what was sent differ from byte " << same << " (after " << lead << ")";
 }
 
 TEST_F(SdlSoundTest, AProgramThatPlaysNothingNeverOpensAudio) {
