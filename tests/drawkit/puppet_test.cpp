@@ -136,5 +136,35 @@ TEST_F(PuppetTest, HairStylesAndDressChangeTheSilhouette) {
   EXPECT_GT(Draw({}).Bounds().width, longHair.Bounds().width);
 }
 
+// Things held in a hand are drawn at the joints LocatePuppet gives: they must
+// be where DrawPuppet put the hands and the head, for any pose, scale and lift.
+TEST_F(PuppetTest, JointsLieWhereTheFigureIsDrawn) {
+  const auto& c = style.colours;
+  auto skin = [&](uint8_t v) { return v >= c.skin.first && v < c.skin.first + c.skin.count; };
+  auto hairOrSkin = [&](uint8_t v) { return skin(v) || (v >= c.hair.first && v < c.hair.first + c.hair.count) || v == c.eyeDark || v == c.eyeWhite; };
+  Pose reach;
+  reach.armNear = {95, 0};   // straight out in front
+  reach.armFar = {150, 20};  // up behind her head
+  Pose bow = reach;
+  bow.lean = 30;
+  bow.lift = 5;
+  for (double scale : {1.0, 0.6})
+    for (const Pose* p : {&reach, &bow}) {
+      SCOPED_TRACE(scale);
+      style.scale = scale;
+      const Vec2 ground{64, 124};
+      Image img = Draw(*p, ground);
+      const PuppetJoints j = LocatePuppet(style, *p, ground);
+      const Vec2 near = j.hand[0];
+      EXPECT_TRUE(skin(img.At(static_cast<int>(near.x), static_cast<int>(near.y)))) << near.x << "," << near.y;
+      EXPECT_TRUE(hairOrSkin(img.At(static_cast<int>(j.head.x), static_cast<int>(j.head.y))));
+      EXPECT_LT(near.x, j.hip.x - 10 * scale);  // out in front (to the left)
+      EXPECT_LT(j.hand[1].y, j.head.y);         // the far hand above the head
+      EXPECT_LT(j.shoulder.y, j.waist.y);
+      EXPECT_LT(j.waist.y, j.hip.y);
+      EXPECT_NEAR(std::max(j.foot[0].y, j.foot[1].y), ground.y - p->lift * scale, 4 * scale);
+    }
+}
+
 }  // namespace
 }  // namespace drawkit

@@ -344,18 +344,47 @@ void DrawHairFront(Pen& pen, const Skeleton& k, const PuppetStyle& st) {
   }
 }
 
-}  // namespace
-
-void DrawPuppet(Image& frame, const Palette& palette, const PuppetStyle& style, const Pose& pose, Vec2 ground) {
-  const Skeleton k = Build(pose);
-  // Rest the lowest point of the body on the ground.
+// The lowest point of the body, in body units.
+double Lowest(const Skeleton& k) {
   double lowest = -1e9;
   for (const auto& l : k.leg) {
     lowest = std::max({lowest, l.knee.y + 3.2, l.ankle.y + 2.6, l.toe.y + 2.2});
   }
   for (const auto& a : k.arm) lowest = std::max(lowest, a.hand.y + 2.3);
+  return lowest;
+}
+
+// Where the hips go so that the lowest point rests on the ground.
+Vec2 Origin(const Skeleton& k, const PuppetStyle& style, const Pose& pose, Vec2 ground) {
   const double scale = style.scale > 0 ? style.scale : 1.0;
-  Vec2 origin{ground.x, ground.y - (lowest + pose.lift) * scale};
+  return {ground.x, ground.y - (Lowest(k) + pose.lift) * scale};
+}
+
+}  // namespace
+
+PuppetJoints LocatePuppet(const PuppetStyle& style, const Pose& pose, Vec2 ground) {
+  const Skeleton k = Build(pose);
+  const Vec2 origin = Origin(k, style, pose, ground);
+  const double s = style.scale > 0 ? style.scale : 1.0;
+  auto at = [&](Vec2 body) { return origin + body * s; };
+  PuppetJoints j;
+  for (int i = 0; i < 2; ++i) {
+    j.hand[i] = at(k.arm[i].hand);
+    j.wrist[i] = at(k.arm[i].wrist);
+    j.elbow[i] = at(k.arm[i].elbow);
+    j.foot[i] = at(k.leg[i].toe);
+  }
+  j.head = at(k.head);
+  j.shoulder = at(k.shoulder);
+  j.waist = at(k.waist);
+  j.hip = at(k.hip);
+  return j;
+}
+
+void DrawPuppet(Image& frame, const Palette& palette, const PuppetStyle& style, const Pose& pose, Vec2 ground) {
+  const Skeleton k = Build(pose);
+  const double lowest = Lowest(k);
+  Vec2 origin = Origin(k, style, pose, ground);
 
   Image img(frame.width(), frame.height());
   img.EnableTags();

@@ -61,4 +61,16 @@ struct PuppetStyle {
 // pose's lift) and its hips stand above ground.x.
 void DrawPuppet(Image& frame, const Palette& palette, const PuppetStyle& style, const Pose& pose, Vec2 ground);
 
+// Where the joints of a figure drawn by DrawPuppet with the same arguments
+// land in the frame (before any mirroring): for things held in a hand or worn.
+struct PuppetJoints {
+  Vec2 hand[2];   // near, far: the middle of the hand
+  Vec2 wrist[2];  // hand - wrist points along the forearm
+  Vec2 elbow[2];
+  Vec2 head;      // middle of the head
+  Vec2 shoulder, waist, hip;
+  Vec2 foot[2];   // near, far: the toes
+};
+PuppetJoints LocatePuppet(const PuppetStyle& style, const Pose& pose, Vec2 ground);
+
 }  // namespace drawkit
