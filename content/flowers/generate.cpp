@@ -5,7 +5,6 @@
 //   flowers_tables.cpp                             pattern table and scripts
 // With --labels, also flowers_labels.gp8: the sheet with every pattern's number.
 // The same sources always give the same bytes.
-#include <fstream>
 #include <iostream>
 #include <map>
 #include <sstream>
@@ -30,22 +29,6 @@ using drawkit::SheetPacker;
 int Fail(const std::string& why) {
   std::cerr << "flowers_content: " << why << "\n";
   return 1;
-}
-
-bool WriteFile(const std::string& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  return static_cast<bool>(out);
-}
-
-bool WritePicture(const std::string& path, const Image& img, const std::array<uint8_t, 1024>& palette) {
-  gp8pack::Picture p;
-  p.header.width = static_cast<uint16_t>(img.width());
-  p.header.height = static_cast<uint16_t>(img.height());
-  p.palette = palette;
-  p.pixels = img.pixels();
-  std::vector<uint8_t> file = gp8pack::Encode(p);
-  return WriteFile(path, std::string(file.begin(), file.end()));
 }
 
 std::string Name(int frame) {
@@ -120,6 +103,9 @@ int main(int argc, char** argv) {
   const bool labels = argc > 2 && std::string(argv[2]) == "--labels";
   const auto& colours = flowers::art::TheColours();
   const auto palette = colours.palette.ToGp8();
+  auto picture = [&](const std::string& file, const Image& img) {
+    return gp8pack::WritePicture(dir + "/" + file, img.width(), img.height(), img.pixels(), palette);
+  };
 
   // The full-screen sheet: the girl's frames in a grid of 128 x 128 cells,
   // everything else trimmed and packed below.
@@ -171,7 +157,7 @@ int main(int argc, char** argv) {
     Image sheet = full.sheet();
     for (int p = 0; p < flowers::kFirstPreviewFrame; ++p)
       drawkit::StampText(sheet, table[p].sx, table[p].sy, std::to_string(p), 255);
-    if (!WritePicture(dir + "/flowers_labels.gp8", sheet, palette)) return Fail("cannot write into " + dir);
+    if (!picture("flowers_labels.gp8", sheet)) return Fail("cannot write into " + dir);
   }
   std::string why;
   if (!CheckArt(table, full.sheet(), &why)) return Fail(why);
@@ -195,9 +181,9 @@ int main(int argc, char** argv) {
   scriptkit::WriteScriptTable(tables, scripts, bytes, "kScripts");
   tables << "\n}  // namespace flowers\n";
 
-  if (!WritePicture(dir + "/flowers.gp8", full.sheet(), palette) || !WritePicture(dir + "/flowers_mask.gp8", full.Mask(), palette) ||
-      !WritePicture(dir + "/flowers_preview.gp8", preview.sheet(), palette) ||
-      !WritePicture(dir + "/flowers_preview_mask.gp8", preview.Mask(), palette) || !WriteFile(dir + "/flowers_tables.cpp", tables.str()))
+  if (!picture("flowers.gp8", full.sheet()) || !picture("flowers_mask.gp8", full.Mask()) ||
+      !picture("flowers_preview.gp8", preview.sheet()) ||
+      !picture("flowers_preview_mask.gp8", preview.Mask()) || !gp8pack::WriteFile(dir + "/flowers_tables.cpp", tables.str()))
     return Fail("cannot write into " + dir);
   return 0;
 }

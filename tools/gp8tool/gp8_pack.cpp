@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <fstream>
 
 #include "formats/lzss_encoder.h"
 
@@ -48,6 +49,25 @@ bool Decode(std::span<const uint8_t> file, Picture* picture, std::string* error)
     std::copy_n(formats::PixelAddress(canvas, 0, y), h.width, picture->pixels.data() + static_cast<size_t>(y) * h.width);
   }
   return true;
+}
+
+bool WriteFile(const std::string& path, std::string_view bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  return static_cast<bool>(out);
+}
+
+bool WritePicture(const std::string& path, int width, int height, const std::vector<uint8_t>& pixels,
+                  const std::array<uint8_t, formats::kGp8PaletteBytes>& palette) {
+  if (width <= 0 || height <= 0 || width > 0xFFFF || height > 0xFFFF || pixels.size() != static_cast<size_t>(width) * height)
+    return false;
+  Picture p;
+  p.header.width = static_cast<uint16_t>(width);
+  p.header.height = static_cast<uint16_t>(height);
+  p.palette = palette;
+  p.pixels = pixels;
+  const std::vector<uint8_t> file = Encode(p);
+  return WriteFile(path, std::string_view(reinterpret_cast<const char*>(file.data()), file.size()));
 }
 
 }  // namespace gp8pack

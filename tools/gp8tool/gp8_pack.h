@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "formats/gp8.h"
@@ -22,5 +23,12 @@ std::vector<uint8_t> Encode(const Picture& picture);
 
 // Reads a whole GP8 file; false (with a reason) when it is damaged or too wide to decode.
 bool Decode(std::span<const uint8_t> file, Picture* picture, std::string* error);
+
+// For content generators: bytes written to a file, replacing it; a picture of
+// width × height indices (rows top-down) with its palette, encoded and
+// written. False when the file cannot be written.
+bool WriteFile(const std::string& path, std::string_view bytes);
+bool WritePicture(const std::string& path, int width, int height, const std::vector<uint8_t>& pixels,
+                  const std::array<uint8_t, formats::kGp8PaletteBytes>& palette);
 
 }  // namespace gp8pack

@@ -1,0 +1,70 @@
+#pragma once
+// A scene saver's scene on a headless window, for tests: the platform, the
+// window and the scene, started full screen or as a preview, and ticked until
+// something holds; and the compiled-in pictures, decoded.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "formats/canvas.h"
+#include "platform/headless/headless_platform.h"
+#include "platform/resources.h"
+#include "tools/gp8tool/gp8_pack.h"
+
+namespace testsupport {
+
+inline gp8pack::Picture LoadPicture(uint32_t id) {
+  gp8pack::Picture p;
+  auto bytes = platform::FindResource(platform::ResourceKind::Picture, id);
+  std::string error;
+  EXPECT_TRUE(bytes && gp8pack::Decode(*bytes, &p, &error)) << "picture " << id << ": " << error;
+  return p;
+}
+
+class NullWindow : public platform::WindowHandler {
+ public:
+  int64_t OnMessage(const platform::Message&) override { return 0; }
+};
+
+template <typename SceneType>
+class SceneTest : public ::testing::Test {
+ protected:
+  // A scene on a screen of the given size, its clock's local time fixed (the
+  // seed); a preview's window is 152 x 112.
+  void Start(int width, int height, const std::string& localTime = "2024-05-01 10:00:00", bool preview = false) {
+    platform::CommonOptions o;
+    o.headless = true;
+    o.root = ::testing::TempDir();
+    o.screenSize = platform::Size{width, height};
+    o.localTime = localTime;
+    host = std::make_unique<platform::headless::HeadlessPlatform>(o);
+    platform::WindowSpec spec;
+    spec.kind = preview ? platform::WindowKind::Framed : platform::WindowKind::FullScreen;
+    spec.clientSize = {152, 112};
+    window = host->windows().Create(spec, &handler);
+    scene = std::make_unique<SceneType>(*host, window);
+    ASSERT_EQ(scene->ready, 1);
+    ASSERT_EQ(preview ? scene->InitPreview() : scene->InitFull(), 1);
+  }
+  // Ticks until `done` holds (checked after each tick); false after `limit` ticks.
+  bool TickUntil(const std::function<bool()>& done, int limit) {
+    for (int i = 0; i < limit; ++i) {
+      scene->Tick();
+      if (done()) return true;
+    }
+    return false;
+  }
+  uint8_t Background(int x, int y) const { return *formats::PixelAddress(scene->background(), x, y); }
+  uint8_t Back(int x, int y) const { return *formats::PixelAddress(scene->backBuffer(), x, y); }
+  int W() const { return scene->backBuffer().stride; }
+  int H() const { return scene->backBuffer().height; }
+
+  NullWindow handler;
+  std::unique_ptr<platform::headless::HeadlessPlatform> host;
+  platform::WindowId window = 0;
+  std::unique_ptr<SceneType> scene;
+};
+
+}  // namespace testsupport
