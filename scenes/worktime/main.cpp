@@ -1,0 +1,3 @@
+#include "scenes/worktime/worktime_scene.h"
+
+int main(int argc, char** argv) { return saverhost::RunSaverProgram(argc, argv, worktime::WorktimeSaverInfo()); }
