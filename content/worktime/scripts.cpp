@@ -74,7 +74,7 @@ std::vector<scriptkit::Script> MakeScripts() {
   set(ScriptId::WalkerB, "walker sequence B",
       Once(Shown(kWalkerPoint, 20) + Shown(kWalkerPay, 20) + Items{Redraw()} + Shown(kWalkerTake, 20) + Items{Wait(20)} +
            Shown(kWalkerWave, 50)));
-  set(ScriptId::RunIn, "closing run in", Walk(kRunner, -16, 1));
+  set(ScriptId::RunIn, "closing run in", Walk(kRunner, -16, 3));
 
   set(ScriptId::TopClock, "top loop: clock", Loop(kTopClock, 9));
   set(ScriptId::TopWindow, "top loop: window", Loop(kTopWindow, 9));

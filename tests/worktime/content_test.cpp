@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 
 #include "content/worktime/frames.h"
 #include "tests/support/built.h"
@@ -168,22 +169,29 @@ TEST(WorktimeContent, EveryCueFrameIsDrawnWhereItsPhaseCanSeeIt) {
     }
 }
 
+// The generator run again gives what the build gave: the pictures this
+// program carries, and the pattern table it was compiled with.
 TEST(WorktimeContent, GeneratingAgainGivesTheSameBytes) {
   const std::filesystem::path dir = std::filesystem::path(::testing::TempDir()) / "worktime-content";
   std::filesystem::remove_all(dir);
-  for (const char* run : {"a", "b"}) {
-    std::filesystem::create_directories(dir / run);
-    std::string cmd = testsupport::Built("worktime_content") + " " + (dir / run).string();
-    ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
+  std::filesystem::create_directories(dir);
+  const std::string cmd = testsupport::Built("worktime_content") + " " + dir.string();
+  ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
+  for (auto [id, file] : {std::pair{kScenePicture, "worktime.gp8"}, std::pair{kPreviewPicture, "worktime_preview.gp8"}}) {
+    auto compiled = platform::FindResource(platform::ResourceKind::Picture, id);
+    ASSERT_TRUE(compiled) << file;
+    EXPECT_EQ(std::vector<uint8_t>(compiled->begin(), compiled->end()), ReadFile(dir / file)) << file;
   }
-  for (const char* file : {"worktime.gp8", "worktime_preview.gp8", "worktime_tables.cpp"}) {
-    std::vector<uint8_t> a = ReadFile(dir / "a" / file);
-    EXPECT_FALSE(a.empty()) << file;
-    EXPECT_EQ(a, ReadFile(dir / "b" / file)) << file;
+  const std::vector<uint8_t> bytes = ReadFile(dir / "worktime_tables.cpp");
+  const std::string tables(bytes.begin(), bytes.end());
+  size_t at = 0;
+  for (int n = 0; n < kPatternCount; ++n) {
+    const saverhost::Pattern& p = kPatterns[n];
+    std::ostringstream entry;
+    entry << "{" << p.sx << ", " << p.sy << ", " << p.width << ", " << p.height << ", " << p.ox << ", " << p.oy << "}";
+    at = tables.find(entry.str(), at);
+    ASSERT_NE(at, std::string::npos) << "pattern " << n << " " << entry.str();
   }
-  auto compiled = platform::FindResource(platform::ResourceKind::Picture, kScenePicture);
-  ASSERT_TRUE(compiled);
-  EXPECT_EQ(std::vector<uint8_t>(compiled->begin(), compiled->end()), ReadFile(dir / "a" / "worktime.gp8"));
   std::filesystem::remove_all(dir);
 }
 

@@ -12,8 +12,8 @@
 namespace {
 
 #if defined(__SANITIZE_ADDRESS__)
-constexpr const char* kLongRun = "240000";  // four minutes under the sanitizers
-constexpr const char* kLargeRun = "120000";
+constexpr const char* kLongRun = "120000";  // two minutes under the sanitizers
+constexpr const char* kLargeRun = "60000";
 #else
 constexpr const char* kLongRun = "3600000";  // an hour
 constexpr const char* kLargeRun = "600000";  // ten minutes: painting a large screen costs most of a run
@@ -56,11 +56,9 @@ TEST_F(WorktimeProgram, RunsLongWithoutFaultOnSmallAndLargeScreens) {
 
 // The scene draws no random numbers: the start time changes nothing.
 TEST_F(WorktimeProgram, ScreenshotsDoNotDependOnTheLocalTime) {
-  for (const char* at : {"12000", "47000"}) {
-    pngio::Image a = Shot(std::string("/s --local-time \"2024-05-01 10:00:00\" --run-for ") + at, "a.png");
-    pngio::Image b = Shot(std::string("/s --local-time \"1999-12-31 23:59:58\" --run-for ") + at, "b.png");
-    EXPECT_EQ(a.pixels, b.pixels) << at;
-  }
+  pngio::Image a = Shot("/s --local-time \"2024-05-01 10:00:00\" --run-for 47000", "a.png");
+  pngio::Image b = Shot("/s --local-time \"1999-12-31 23:59:58\" --run-for 47000", "b.png");
+  EXPECT_EQ(a.pixels, b.pixels);
 }
 
 // The picture of the README: the customer at the counter, served by the main

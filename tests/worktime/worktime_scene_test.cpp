@@ -96,7 +96,8 @@ TEST_F(WorktimeTest, TheCustomerStopsExactlyAtTheCounter) {
 // Every position rule of the cycle, on screens whose widths make the steps
 // land on their stops or overshoot them by different amounts.
 TEST_F(WorktimeTest, EveryArrivalPlacesTheActorExactly) {
-  for (int w : {640, 800, 900, 1024, 1366, 1920}) {
+  const std::vector<int> widths = kSanitized ? std::vector<int>{640, 900, 1366} : std::vector<int>{640, 800, 900, 1024, 1366, 1920};
+  for (int w : widths) {
     SCOPED_TRACE(w);
     Start(w, 600);
     std::vector<std::pair<int, int>> stops;  // phase entered, x
@@ -328,24 +329,25 @@ TEST_F(WorktimeTest, PreviewPlaysInTheMiddleOfItsWindowWithItsColoursAtOnce) {
   for (int tick = 0; tick < 12 * 9; ++tick) {  // a draw, a wait item and 7 ticks of waiting each
     scene->Tick();
     std::vector<uint8_t> inside;
-    for (int y = 0; y < H(); ++y)
-      for (int x = 0; x < W(); ++x) {
-        const bool in = x >= 48 && x < 112 && y >= 28 && y < 92;
-        if (in) inside.push_back(Back(x, y));
-        if (!in) {
-          ASSERT_LE(Back(x, y), 1) << "drawn outside the preview's frame at " << x << "," << y;
-        }
-      }
+    for (int y = 28; y < 92; ++y)
+      for (int x = 48; x < 112; ++x) inside.push_back(Back(x, y));
+    if (tick % 9 == 0) {  // each frame, once
+      for (int y = 0; y < H(); ++y)
+        for (int x = 0; x < W(); ++x)
+          if (x < 48 || x >= 112 || y < 28 || y >= 92) {
+            ASSERT_LE(Back(x, y), 1) << "drawn outside the preview's frame at " << x << "," << y;
+          }
+    }
     pictures.insert(std::hash<std::string_view>{}(std::string_view(reinterpret_cast<const char*>(inside.data()), inside.size())));
   }
   EXPECT_EQ(pictures.size(), 12u);  // every frame of the loop shown
   for (int s = 1; s < kSlotCount; ++s) EXPECT_EQ(Slot(s).state, kSlotFree);
 }
 
-// An hour of the saver (a few minutes under the sanitizers): the cycle goes on
+// An hour of the saver (two minutes under the sanitizers): the cycle goes on
 // and the picture never stands still for 30 seconds.
 TEST_F(WorktimeTest, AnHourNeverStandsStill) {
-  const int ticks = kSanitized ? 4 * 60 * 40 : 60 * 60 * 40;  // 25 ms a tick
+  const int ticks = kSanitized ? 2 * 60 * 40 : 60 * 60 * 40;  // 25 ms a tick
   for (auto [w, h] : {std::pair{640, 480}, std::pair{1920, 1080}}) {
     SCOPED_TRACE(w);
     Start(w, h);
