@@ -122,7 +122,9 @@ TEST_F(WorktimeTest, EveryArrivalPlacesTheActorExactly) {
 }
 
 TEST_F(WorktimeTest, ACycleRunsThroughItsPhasesAndBeginsAgain) {
-  for (auto [w, h] : {std::pair{640, 480}, std::pair{1920, 1080}}) {
+  const std::vector<std::pair<int, int>> sizes =
+      kSanitized ? std::vector<std::pair<int, int>>{{640, 480}} : std::vector<std::pair<int, int>>{{640, 480}, {1920, 1080}};
+  for (auto [w, h] : sizes) {
     SCOPED_TRACE(w);
     Start(w, h);
     std::vector<int> seen = {scene->phase()};
