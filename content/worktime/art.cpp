@@ -182,7 +182,7 @@ bool Walks(int frame, Run right, Run left, Actor& a) {
 
 // Where the ground goes so that the hips stand at `hip`.
 Vec2 GroundForHip(const PuppetStyle& style, const Pose& pose, Vec2 hip) {
-  PuppetJoints j = drawkit::LocatePuppet(style, pose, {hip.x, 0});
+  PuppetJoints j = drawkit::PoseJoints(style, pose, {hip.x, 0});
   return {hip.x, hip.y - j.hip.y};
 }
 
@@ -194,14 +194,14 @@ Image DrawActor(int w, int h, const Actor& a, double hipX, double groundY, doubl
   const double x = a.right ? w - 1 - hipX : hipX;
   Vec2 ground{x, groundY};
   if (hipY >= 0) ground = GroundForHip(*a.style, a.pose, {x, hipY});
-  const PuppetJoints j = drawkit::LocatePuppet(*a.style, a.pose, ground);
+  const PuppetJoints j = drawkit::PoseJoints(*a.style, a.pose, ground);
   if (a.behind) a.behind(img, j);
   drawkit::DrawPuppet(img, c.palette, *a.style, a.pose, ground);
   if (a.front) a.front(img, j);
   return a.right ? img.MirrorX() : img;
 }
 
-Vec2 Forearm(const PuppetJoints& j, int arm) { return (j.hand[arm] - j.wrist[arm]).Normalized(); }
+Vec2 Forearm(const PuppetJoints& j, int arm) { return (j.hand[arm] - j.elbow[arm]).Normalized(); }
 
 // --- things to hold ---
 

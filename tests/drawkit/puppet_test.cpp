@@ -136,7 +136,7 @@ TEST_F(PuppetTest, HairStylesAndDressChangeTheSilhouette) {
   EXPECT_GT(Draw({}).Bounds().width, longHair.Bounds().width);
 }
 
-// Things held in a hand are drawn at the joints LocatePuppet gives: they must
+// Things held in a hand are drawn at the joints PoseJoints gives: they must
 // be where DrawPuppet put the hands and the head, for any pose, scale and lift.
 TEST_F(PuppetTest, JointsLieWhereTheFigureIsDrawn) {
   const auto& c = style.colours;
@@ -154,15 +154,17 @@ TEST_F(PuppetTest, JointsLieWhereTheFigureIsDrawn) {
       style.scale = scale;
       const Vec2 ground{64, 124};
       Image img = Draw(*p, ground);
-      const PuppetJoints j = LocatePuppet(style, *p, ground);
+      const PuppetJoints j = PoseJoints(style, *p, ground);
       const Vec2 near = j.hand[0];
       EXPECT_TRUE(skin(img.At(static_cast<int>(near.x), static_cast<int>(near.y)))) << near.x << "," << near.y;
       EXPECT_TRUE(hairOrSkin(img.At(static_cast<int>(j.head.x), static_cast<int>(j.head.y))));
       EXPECT_LT(near.x, j.hip.x - 10 * scale);  // out in front (to the left)
       EXPECT_LT(j.hand[1].y, j.head.y);         // the far hand above the head
-      EXPECT_LT(j.shoulder.y, j.waist.y);
-      EXPECT_LT(j.waist.y, j.hip.y);
-      EXPECT_NEAR(std::max(j.foot[0].y, j.foot[1].y), ground.y - p->lift * scale, 4 * scale);
+      EXPECT_LT(j.neck.y, j.shoulder.y + 0.5);
+      EXPECT_LT(j.shoulder.y, j.hip.y);
+      EXPECT_LT(j.hip.y, j.knee[0].y);
+      EXPECT_LT(j.knee[0].y, j.ankle[0].y);
+      EXPECT_NEAR(std::max(j.toe[0].y, j.toe[1].y), ground.y - p->lift * scale, 4 * scale);
     }
 }
 

@@ -362,22 +362,24 @@ Vec2 Origin(const Skeleton& k, const PuppetStyle& style, const Pose& pose, Vec2 
 
 }  // namespace
 
-PuppetJoints LocatePuppet(const PuppetStyle& style, const Pose& pose, Vec2 ground) {
+PuppetJoints PoseJoints(const PuppetStyle& style, const Pose& pose, Vec2 ground) {
   const Skeleton k = Build(pose);
   const Vec2 origin = Origin(k, style, pose, ground);
   const double s = style.scale > 0 ? style.scale : 1.0;
   auto at = [&](Vec2 body) { return origin + body * s; };
   PuppetJoints j;
-  for (int i = 0; i < 2; ++i) {
-    j.hand[i] = at(k.arm[i].hand);
-    j.wrist[i] = at(k.arm[i].wrist);
-    j.elbow[i] = at(k.arm[i].elbow);
-    j.foot[i] = at(k.leg[i].toe);
-  }
-  j.head = at(k.head);
-  j.shoulder = at(k.shoulder);
-  j.waist = at(k.waist);
   j.hip = at(k.hip);
+  j.shoulder = at(k.shoulder);
+  j.neck = at(k.neck);
+  j.head = at(k.head);
+  for (int i = 0; i < 2; ++i) {
+    j.elbow[i] = at(k.arm[i].elbow);
+    j.hand[i] = at(k.arm[i].hand);
+    j.knee[i] = at(k.leg[i].knee);
+    j.ankle[i] = at(k.leg[i].ankle);
+    j.toe[i] = at(k.leg[i].toe);
+  }
+  j.scale = s;
   return j;
 }
 

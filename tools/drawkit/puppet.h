@@ -61,16 +61,16 @@ struct PuppetStyle {
 // pose's lift) and its hips stand above ground.x.
 void DrawPuppet(Image& frame, const Palette& palette, const PuppetStyle& style, const Pose& pose, Vec2 ground);
 
-// Where the joints of a figure drawn by DrawPuppet with the same arguments
-// land in the frame (before any mirroring): for things held in a hand or worn.
+// Where the parts of a posed figure land in the frame (before any mirroring):
+// for things held in a hand or worn.
 struct PuppetJoints {
-  Vec2 hand[2];   // near, far: the middle of the hand
-  Vec2 wrist[2];  // hand - wrist points along the forearm
-  Vec2 elbow[2];
-  Vec2 head;      // middle of the head
-  Vec2 shoulder, waist, hip;
-  Vec2 foot[2];   // near, far: the toes
+  Vec2 hip, shoulder, neck, head;
+  Vec2 elbow[2], hand[2];  // 0 near, 1 far
+  Vec2 knee[2], ankle[2], toe[2];
+  double scale = 1;
 };
-PuppetJoints LocatePuppet(const PuppetStyle& style, const Pose& pose, Vec2 ground);
+
+// The joints of the figure DrawPuppet would draw with these arguments.
+PuppetJoints PoseJoints(const PuppetStyle& style, const Pose& pose, Vec2 ground);
 
 }  // namespace drawkit
