@@ -8,7 +8,7 @@ namespace {
 constexpr size_t kImaHeaderBytes = 4;
 
 bool IsImaMono(const AudioFormat& f) {
-  return f.tag == kWaveFormatImaAdpcm && f.channels == 1 && f.bits == 4 && f.rate != 0 &&
+  return f.tag == formats::kWavImaAdpcm && f.channels == 1 && f.bits == 4 && f.rate != 0 &&
          f.block_align >= kImaHeaderBytes;
 }
 
@@ -76,7 +76,7 @@ size_t DecodeImaBlock(std::span<const uint8_t> block, std::span<int16_t> out) {
 std::optional<AudioFormat> AudioCodec::SuggestPcm(const AudioFormat& source) const {
   if (!IsImaMono(source)) return std::nullopt;
   AudioFormat pcm;
-  pcm.tag = kWaveFormatPcm;
+  pcm.tag = formats::kWavPcm;
   pcm.channels = 1;
   pcm.rate = source.rate;
   pcm.bits = 16;
@@ -94,7 +94,10 @@ std::unique_ptr<AudioConversion> AudioCodec::Open(const AudioFormat& source, con
   if (faults.refuse_open) return fail("the compression manager refused to open a conversion stream");
   if (!IsImaMono(source)) return fail("only mono 4-bit IMA ADPCM can be decoded");
   if (source.block_align > 2 * 32768 / 4) return fail("ADPCM blocks of more than 16384 bytes are not supported");
-  if (SuggestPcm(source) != target) return fail("IMA ADPCM decodes only to 16-bit mono PCM at the same rate");
+  const AudioFormat pcm = *SuggestPcm(source);
+  if (target.tag != pcm.tag || target.channels != pcm.channels || target.rate != pcm.rate || target.bits != pcm.bits ||
+      target.block_align != pcm.block_align)
+    return fail("IMA ADPCM decodes only to 16-bit mono PCM at the same rate");
   return std::make_unique<ImaConversion>(source.block_align, faults.incomplete_from);
 }
 

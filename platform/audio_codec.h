@@ -16,21 +16,12 @@
 #include <span>
 #include <string>
 
+#include "formats/wav.h"
+
 namespace platform {
 
-inline constexpr uint16_t kWaveFormatPcm = 1;
-inline constexpr uint16_t kWaveFormatImaAdpcm = 17;
-
-struct AudioFormat {
-  uint16_t tag = 0;
-  uint16_t channels = 0;
-  uint32_t rate = 0;
-  uint32_t bytes_per_second = 0;
-  uint16_t block_align = 0;
-  uint16_t bits = 0;
-  uint16_t samples_per_block = 0;  // ADPCM only
-  friend bool operator==(const AudioFormat&, const AudioFormat&) = default;
-};
+// Formats as a WAV file's "fmt " chunk gives them.
+using AudioFormat = formats::WavFormat;
 
 inline constexpr std::array<int16_t, 89> kImaStepTable = {
     7,     8,     9,     10,    11,    12,    13,    14,    16,    17,    19,    21,    23,    25,    28,

@@ -10,6 +10,7 @@
 
 #include "puzzle/puzzle_archive.h"
 #include "formats/archive.h"
+#include "formats/bytes.h"
 #include "tools/arctool/arc_pack.h"
 #include "tools/arctool/puzzle_pack.h"
 #include "tools/arctool/tool_cli.h"
@@ -17,6 +18,7 @@
 namespace fs = std::filesystem;
 using formats::ArcEntry;
 using formats::PackedArchive;
+using formats::Printable;
 
 namespace {
 
@@ -45,21 +47,6 @@ const char kUsageText[] =
     "                                   when an entry cannot be decoded\n";
 
 const toolcli::Cli kCli{"arctool", kUsageText};
-
-// Names from a damaged archive may hold any bytes: show them safely.
-std::string Printable(std::string_view name) {
-  std::string out;
-  for (unsigned char c : name) {
-    if (c >= 0x20 && c < 0x7F && c != '\\') {
-      out += static_cast<char>(c);
-    } else {
-      char hex[5];
-      std::snprintf(hex, sizeof hex, "\\x%02X", c);
-      out += hex;
-    }
-  }
-  return out;
-}
 
 std::unique_ptr<PackedArchive> OpenArchive(const std::string& path, std::string* error) {
   std::unique_ptr<formats::RandomAccessFile> file = arcpack::OpenHostFile(path, error);
