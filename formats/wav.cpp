@@ -87,7 +87,7 @@ bool WalkWav(RandomAccessFile& file, uint64_t offset, uint64_t size, WavInfo* in
       have_smpl = true;
       uint8_t s[kSmplHeader + kSmplLoop];
       if (length >= sizeof s && file.ReadAt(body, s) && Load32(s + 28) >= 1) {
-        out.loop = WavLoop{Load32(s + kSmplHeader + 8), Load32(s + kSmplHeader + 12)};
+        out.stored_loop = WavLoop{Load32(s + kSmplHeader + 8), Load32(s + kSmplHeader + 12)};
       }
     } else if (IsTag(chunk, "fact") && !out.fact_samples) {
       uint8_t n[4];
@@ -102,7 +102,7 @@ bool WalkWav(RandomAccessFile& file, uint64_t offset, uint64_t size, WavInfo* in
     out.data_size -= out.data_size % out.format.block_align;
   }
   if (out.data_size == 0) return Fail(error, "no sound data");
-  if (out.loop && !(out.loop->start < out.loop->end && out.loop->end <= out.Frames())) out.loop.reset();
+  if (const std::optional<WavLoop>& l = out.stored_loop; l && l->start < l->end && l->end <= out.Frames()) out.loop = l;
   *info = out;
   return true;
 }

@@ -49,6 +49,7 @@ struct WavInfo {
   uint64_t data_start = 0;  // offset of the first sound byte in the file walked
   uint64_t data_size = 0;   // bytes, inside the entry and the RIFF size; whole frames for PCM
   std::optional<WavLoop> loop;          // only a loop with start < end ≤ Frames()
+  std::optional<WavLoop> stored_loop;   // the first "smpl" loop as stored, playable or not
   std::optional<uint32_t> fact_samples;  // as the "fact" chunk states it
 
   // Samples of the data: for PCM data ÷ block size; for mono IMA ADPCM the
