@@ -88,10 +88,11 @@ Gp0Loader::Status Gp0Loader::Step(size_t source_bytes) {
 bool LoadGp0(std::span<const uint8_t> compressed, OpeningCanvas* canvas, std::string* error) {
   Gp0Loader loader;
   if (!loader.Start(compressed, canvas, error)) return false;
-  Gp0Loader::Status status;
-  while ((status = loader.Step(compressed.size())) == Gp0Loader::Status::kMore) {
+  // One step over the whole stream either finishes the picture or finds it short.
+  const Gp0Loader::Status status = loader.Step(compressed.size());
+  if (status != Gp0Loader::Status::kDone) {
+    SetError(error, status == Gp0Loader::Status::kFailed ? loader.error() : "the picture stream did not end");
   }
-  if (status == Gp0Loader::Status::kFailed) SetError(error, loader.error());
   return status == Gp0Loader::Status::kDone;
 }
 

@@ -242,7 +242,7 @@ TEST(Gp0, LoadingInStepsGivesTheSamePicture) {
   ASSERT_TRUE(loader.Start(stream, &canvas, nullptr));
   int steps = 0;
   Gp0Loader::Status status;
-  while ((status = loader.Step(100)) == Gp0Loader::Status::kMore) ++steps;
+  while ((status = loader.Step(100)) == Gp0Loader::Status::kMore && steps < 100000) ++steps;
   ASSERT_EQ(status, Gp0Loader::Status::kDone) << loader.error();
   EXPECT_GT(steps, 10) << "a small step budget must take many steps";
   EXPECT_TRUE(std::equal(p.pixels.begin(), p.pixels.end(), canvas.pixels()));
