@@ -93,10 +93,10 @@ std::vector<uint8_t> Preview(const OpeningPalette& p, const drawkit::Image& back
 
   drawkit::Dice dice(41);
   std::vector<FallingPetal> falling;
-  for (int i = 0; i < 16; ++i) {
+  for (int i = 0; i < 20; ++i) {
     falling.push_back({dice.Range(4, kPreviewWidth - 8), dice.Range(0, kPreviewHeight), 1 + (i % 5 == 0),
                        dice.Range(2, 6), 1 + dice.Below(2), dice.Range(0, 2 * kPi), dice.Below(kPetalKinds),
-                       1 + dice.Below(2), 3 + dice.Below(2)});
+                       1 + dice.Below(2), 4 + dice.Below(2)});
   }
   constexpr double kLap = kPreviewHeight + 8;  // a petal leaves at the bottom and comes back above the top
 
@@ -122,7 +122,9 @@ std::vector<uint8_t> Preview(const OpeningPalette& p, const drawkit::Image& back
           double opaque = 0;
           const Colour c = Average(petals, p.palette, cx + a * step, cy + b * step, cx + (a + 1) * step, cy + (b + 1) * step, &opaque);
           if (opaque < 0.35) continue;
-          picture.Set(static_cast<int>(std::floor(x)) + a, static_cast<int>(std::floor(y)) + b, nearest(c));
+          // A shade deeper than on the big screen, so that the small petals read against the pale sky.
+          const Colour deeper{c.r * 0.96, c.g * 0.88, c.b * 0.92};
+          picture.Set(static_cast<int>(std::floor(x)) + a, static_cast<int>(std::floor(y)) + b, nearest(deeper));
         }
       }
     }

@@ -286,6 +286,19 @@ TEST(Gp0, RefusesAnEntryLargerThanTheStagingBuffer) {
   EXPECT_NE(error.find("1 more than"), std::string::npos) << error;
 }
 
+TEST(Gp0, WriterRefusesAPictureThatWouldNotFitTheStagingBuffer) {
+  // Noise does not compress: 1700 x 1500 pixels take about 2.87 MB as a stream.
+  Picture p{1700, 1500, std::vector<uint8_t>(1700 * 1500), {}};
+  uint32_t x = 12345;
+  for (uint8_t& v : p.pixels) v = static_cast<uint8_t>((x = x * 1103515245u + 12345u) >> 24);
+  std::vector<uint8_t> out;
+  std::string error;
+  EXPECT_FALSE(EncodeGp0(p.pixels, p.width, p.height, p.palette, &out, &error));
+  EXPECT_NE(error.find(" more than the player's buffer of 2700000"), std::string::npos) << error;
+  EXPECT_TRUE(out.empty());
+  EXPECT_FALSE(EncodeGp0(p.pixels, 1700, 1499, p.palette, &out, &error)) << "the pixels must fill the picture";
+}
+
 TEST(Gp0, DecodedLengthCountsTheWholeStreamUpToTheLimit) {
   const Picture p = Sample(30, 20);
   const std::vector<uint8_t> stream = Encoded(p);
