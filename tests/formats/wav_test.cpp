@@ -3,75 +3,45 @@
 #include <gtest/gtest.h>
 
 #include "formats/wav.h"
+#include "tests/support/wav_fixture.h"
 
 namespace formats {
 namespace {
 
-void Put16(std::vector<uint8_t>& out, uint16_t v) {
-  out.push_back(static_cast<uint8_t>(v));
-  out.push_back(static_cast<uint8_t>(v >> 8));
-}
-void Put32(std::vector<uint8_t>& out, uint32_t v) {
-  Put16(out, static_cast<uint16_t>(v));
-  Put16(out, static_cast<uint16_t>(v >> 16));
-}
-void Tag(std::vector<uint8_t>& out, const char* t) { out.insert(out.end(), t, t + 4); }
+using testsupport::FmtBody;
+using testsupport::SmplBody;
+using testsupport::WavChunk;
 
-// A chunk with a declared size that may differ from its real body.
-void Chunk(std::vector<uint8_t>& out, const char* tag, std::vector<uint8_t> body,
-           std::optional<uint32_t> declared = {}) {
-  Tag(out, tag);
-  Put32(out, declared.value_or(static_cast<uint32_t>(body.size())));
-  out.insert(out.end(), body.begin(), body.end());
-  if (body.size() & 1) out.push_back(0);
-}
+std::vector<uint8_t> Bytes(const std::string& s) { return {s.begin(), s.end()}; }
 
-std::vector<uint8_t> Fmt(uint16_t tag, uint16_t block, uint16_t bits, size_t size = 16) {
-  std::vector<uint8_t> f;
-  Put16(f, tag);
-  Put16(f, 1);
-  Put32(f, 22050);
-  Put32(f, 44100);
-  Put16(f, block);
-  Put16(f, bits);
-  Put16(f, 2);     // extra size (read only from chunks of 18 bytes or more)
-  Put16(f, 1017);  // samples per block
+// A "fmt " body of `size` bytes: the usual 16, then the extra size 2 and 1017 samples per block.
+std::string Fmt(uint16_t tag, uint16_t block, uint16_t bits, size_t size = 16) {
+  std::string f = FmtBody(tag, 1, 22050, bits, block);
+  testsupport::PutLe(f, 2, 2);
+  testsupport::PutLe(f, 1017, 2);
   f.resize(size);
   return f;
 }
 
-std::vector<uint8_t> Smpl(uint32_t loops, uint32_t start, uint32_t end) {
-  std::vector<uint8_t> s(28, 0);
-  Put32(s, loops);
-  Put32(s, 0);
-  for (uint32_t v : {0u, 0u, start, end, 0u, 0u}) Put32(s, v);
-  return s;
-}
+// A "smpl" body listing `loops` loops of which the first goes from start to end.
+std::string Smpl(uint32_t loops, uint32_t start, uint32_t end) { return SmplBody({{start, end}}, loops); }
 
-std::vector<uint8_t> Cut(std::vector<uint8_t> bytes, size_t n) {
+std::string Cut(std::string bytes, size_t n) {
   bytes.resize(bytes.size() - n);
   return bytes;
 }
 
-// RIFF header with a given size (default: what follows the size field).
-std::vector<uint8_t> Riff(const std::vector<uint8_t>& chunks, std::optional<uint32_t> riff_size = {}) {
-  std::vector<uint8_t> out;
-  Tag(out, "RIFF");
-  Put32(out, riff_size.value_or(static_cast<uint32_t>(4 + chunks.size())));
-  Tag(out, "WAVE");
-  out.insert(out.end(), chunks.begin(), chunks.end());
-  return out;
+std::vector<uint8_t> Riff(const std::vector<WavChunk>& chunks, std::optional<uint32_t> riff_size = {}) {
+  return Bytes(testsupport::RiffWave(chunks, riff_size));
 }
 
-std::vector<uint8_t> Pcm(size_t bytes) { return std::vector<uint8_t>(bytes, 0x11); }
+std::string Pcm(size_t bytes) { return std::string(bytes, '\x11'); }
 
 TEST(WavWalk, FindsFormatDataLoopAndFact) {
-  std::vector<uint8_t> chunks;
-  Chunk(chunks, "fmt ", Fmt(kWavPcm, 2, 16));
-  Chunk(chunks, "LIST", {1, 2, 3});  // odd size: padded to even
-  Chunk(chunks, "data", Pcm(200));
-  Chunk(chunks, "smpl", Smpl(1, 10, 100));
-  const std::vector<uint8_t> bytes = Riff(chunks);
+  const std::vector<uint8_t> bytes = Riff({{"fmt ", Fmt(kWavPcm, 2, 16)},
+                                          {"LIST", "abc"},  // odd size: padded to even
+                                          {"data", Pcm(200)},
+                                          {"smpl", Smpl(1, 10, 100)}});
   WavInfo info;
   std::string error;
   ASSERT_TRUE(WalkWav(bytes, &info, &error)) << error;
@@ -86,11 +56,9 @@ TEST(WavWalk, FindsFormatDataLoopAndFact) {
 }
 
 TEST(WavWalk, DataInsideAnArchiveIsKeptToItsEntry) {
-  std::vector<uint8_t> chunks;
-  Chunk(chunks, "fmt ", Fmt(kWavPcm, 2, 16));
-  Chunk(chunks, "data", Pcm(100), 100000);  // claims far more than the entry holds
-  std::vector<uint8_t> file(37, 0xEE);      // bytes of other entries before and after
-  const std::vector<uint8_t> wav = Riff(chunks, 100000);
+  std::vector<uint8_t> file(37, 0xEE);  // bytes of other entries before and after
+  // The data chunk claims far more than the entry holds.
+  const std::vector<uint8_t> wav = Riff({{"fmt ", Fmt(kWavPcm, 2, 16)}, {"data", Pcm(100), 100000}}, 100000);
   file.insert(file.end(), wav.begin(), wav.end());
   file.insert(file.end(), 500, 0xEE);
   MemoryFile archive(file);
@@ -109,34 +77,18 @@ TEST(WavWalk, SizesAreBoundedAndRoundedSafely) {
     uint64_t data_size;
     uint64_t frames;
   };
-  std::vector<Case> cases;
-  {
-    std::vector<uint8_t> c;
-    Chunk(c, "fmt ", Fmt(kWavPcm, 2, 16));
-    Chunk(c, "data", Pcm(100));
-    Chunk(c, "junk", Pcm(50));
-    cases.push_back({"RIFF size ends inside the data", Riff(c, 4 + 24 + 8 + 60), 60, 30});
-  }
-  {
-    std::vector<uint8_t> c;
-    Chunk(c, "fmt ", Fmt(kWavPcm, 2, 16));
-    Chunk(c, "data", Pcm(101));
-    cases.push_back({"odd PCM data is cut to whole samples", Riff(c), 100, 50});
-  }
-  {
-    std::vector<uint8_t> c;
-    Chunk(c, "fmt ", Fmt(kWavPcm, 2, 16));
-    Chunk(c, "data", Pcm(40));
-    Chunk(c, "huge", {}, 0xFFFFFFFFu);  // rounding up to even must not wrap to 0
-    Chunk(c, "data", Pcm(8));
-    cases.push_back({"a chunk of size 0xFFFFFFFF ends the walk", Riff(c, 0xFFFFFFFFu), 40, 20});
-  }
-  {
-    std::vector<uint8_t> c;
-    Chunk(c, "fmt ", Fmt(kWavImaAdpcm, 512, 4, 20));
-    Chunk(c, "data", Pcm(512 * 2 + 4 + 4 * 3 + 2));
-    cases.push_back({"IMA: whole blocks and a short last one", Riff(c), 512 * 2 + 4 + 12 + 2, 1017 * 2 + 1 + 24});
-  }
+  const std::vector<Case> cases = {
+      {"RIFF size ends inside the data",
+       Riff({{"fmt ", Fmt(kWavPcm, 2, 16)}, {"data", Pcm(100)}, {"junk", Pcm(50)}}, 4 + 24 + 8 + 60), 60, 30},
+      {"odd PCM data is cut to whole samples", Riff({{"fmt ", Fmt(kWavPcm, 2, 16)}, {"data", Pcm(101)}}), 100, 50},
+      // Rounding a size of 0xFFFFFFFF up to even must not wrap to 0 and walk on.
+      {"a chunk of size 0xFFFFFFFF ends the walk",
+       Riff({{"fmt ", Fmt(kWavPcm, 2, 16)}, {"data", Pcm(40)}, {"huge", "", 0xFFFFFFFFu}, {"data", Pcm(8)}}, 0xFFFFFFFFu),
+       40, 20},
+      {"IMA: whole blocks and a short last one",
+       Riff({{"fmt ", Fmt(kWavImaAdpcm, 512, 4, 20)}, {"data", Pcm(512 * 2 + 4 + 4 * 3 + 2)}}), 512 * 2 + 4 + 12 + 2,
+       1017 * 2 + 1 + 24},
+  };
   for (const Case& c : cases) {
     WavInfo info;
     std::string error;
@@ -148,12 +100,10 @@ TEST(WavWalk, SizesAreBoundedAndRoundedSafely) {
 
 TEST(WavWalk, FormatIsReadOnlyAsFarAsItsChunkGoes) {
   for (size_t size : {14u, 16u, 17u, 18u, 20u}) {
-    std::vector<uint8_t> c;
-    Chunk(c, "fmt ", Fmt(kWavImaAdpcm, 512, 4, size));
-    Chunk(c, "data", Pcm(512));
     WavInfo info;
     std::string error;
-    ASSERT_TRUE(WalkWav(Riff(c), &info, &error)) << size << ": " << error;
+    ASSERT_TRUE(WalkWav(Riff({{"fmt ", Fmt(kWavImaAdpcm, 512, 4, size)}, {"data", Pcm(512)}}), &info, &error))
+        << size << ": " << error;
     EXPECT_EQ(info.format.block_align, 512) << size;
     EXPECT_EQ(info.format.bits, size >= 16 ? 4 : 0) << size;
     EXPECT_EQ(info.format.extra_size, size >= 18 ? 2 : 0) << size << ": the next chunk's bytes are no format";
@@ -165,7 +115,7 @@ TEST(WavWalk, FormatIsReadOnlyAsFarAsItsChunkGoes) {
 TEST(WavWalk, LoopsOnlyWhenAStreamCanPlayThem) {
   struct Case {
     const char* what;
-    std::vector<uint8_t> smpl;
+    std::string smpl;
     std::optional<WavLoop> loop;
   } cases[] = {
       {"start equals end", Smpl(1, 50, 50), std::nullopt},
@@ -176,28 +126,21 @@ TEST(WavWalk, LoopsOnlyWhenAStreamCanPlayThem) {
       {"a good loop", Smpl(1, 0, 100), WavLoop{0, 100}},
   };
   for (const Case& c : cases) {
-    std::vector<uint8_t> chunks;
-    Chunk(chunks, "fmt ", Fmt(kWavPcm, 2, 16));
-    Chunk(chunks, "data", Pcm(200));
-    Chunk(chunks, "smpl", c.smpl);
     WavInfo info;
     std::string error;
-    ASSERT_TRUE(WalkWav(Riff(chunks), &info, &error)) << c.what << ": " << error;
+    ASSERT_TRUE(WalkWav(Riff({{"fmt ", Fmt(kWavPcm, 2, 16)}, {"data", Pcm(200)}, {"smpl", c.smpl}}), &info, &error))
+        << c.what << ": " << error;
     EXPECT_EQ(info.loop, c.loop) << c.what;
   }
 }
 
 TEST(WavWalk, RefusesWhatCannotPlay) {
-  std::vector<uint8_t> data_only, short_fmt, no_data, empty_data, zero_block;
-  Chunk(data_only, "data", Pcm(10));
-  Chunk(short_fmt, "fmt ", Fmt(kWavPcm, 2, 16, 13));
-  Chunk(short_fmt, "data", Pcm(10));
-  Chunk(no_data, "fmt ", Fmt(kWavPcm, 2, 16));
-  Chunk(empty_data, "fmt ", Fmt(kWavPcm, 2, 16));
-  Chunk(empty_data, "data", Pcm(1));
-  Chunk(zero_block, "fmt ", Fmt(kWavPcm, 0, 16));
-  Chunk(zero_block, "data", Pcm(10));
-  std::vector<uint8_t> not_wave = Riff(no_data);
+  const std::vector<uint8_t> data_only = Riff({{"data", Pcm(10)}});
+  const std::vector<uint8_t> short_fmt = Riff({{"fmt ", Fmt(kWavPcm, 2, 16, 13)}, {"data", Pcm(10)}});
+  const std::vector<uint8_t> no_data = Riff({{"fmt ", Fmt(kWavPcm, 2, 16)}});
+  const std::vector<uint8_t> empty_data = Riff({{"fmt ", Fmt(kWavPcm, 2, 16)}, {"data", Pcm(1)}});
+  const std::vector<uint8_t> zero_block = Riff({{"fmt ", Fmt(kWavPcm, 0, 16)}, {"data", Pcm(10)}});
+  std::vector<uint8_t> not_wave = no_data;
   not_wave[8] = 'X';
   struct Case {
     const char* what;
@@ -206,11 +149,11 @@ TEST(WavWalk, RefusesWhatCannotPlay) {
   } cases[] = {
       {"too short", {'R', 'I', 'F', 'F'}, "too short"},
       {"not WAVE", not_wave, "not a RIFF WAVE"},
-      {"no format", Riff(data_only), "no \"fmt \""},
-      {"format of 13 bytes", Riff(short_fmt), "shorter than 14"},
-      {"no data", Riff(no_data), "no \"data\""},
-      {"less than a sample", Riff(empty_data), "no sound data"},
-      {"block size 0", Riff(zero_block), "block size of 0"},
+      {"no format", data_only, "no \"fmt \""},
+      {"format of 13 bytes", short_fmt, "shorter than 14"},
+      {"no data", no_data, "no \"data\""},
+      {"less than a sample", empty_data, "no sound data"},
+      {"block size 0", zero_block, "block size of 0"},
   };
   for (const Case& c : cases) {
     WavInfo info;
