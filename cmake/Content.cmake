@@ -15,6 +15,11 @@
 # library content_NAME. Link it straight into every program or test that uses
 # the content: resources register themselves when the program starts, which
 # only happens for object files that are part of the program.
+#
+# A generator that writes only FILES (no SOURCES, no RESOURCES) makes the
+# target content_NAME that builds them; its files are for other build steps
+# (an archive) and tests. Each generator is its own build step, so several of
+# them run side by side.
 function(oxa_generate_content name)
   cmake_parse_arguments(G "" "GENERATOR" "ARGS;SOURCES;FILES;RESOURCES;LIBS" ${ARGN})
   if(NOT G_GENERATOR)
@@ -37,6 +42,11 @@ function(oxa_generate_content name)
     DEPENDS ${G_GENERATOR}
     COMMENT "Drawing the ${name} content"
     VERBATIM)
+
+  if(NOT G_SOURCES AND NOT G_RESOURCES)
+    add_custom_target(content_${name} ALL DEPENDS ${outputs})
+    return()
+  endif()
 
   if(G_RESOURCES)
     set(specs)

@@ -1,21 +1,10 @@
 #include "formats/archive.h"
 
 #include "formats/arc_masks.h"
+#include "formats/bytes.h"
 
 namespace formats {
 namespace {
-
-uint32_t Load32(const uint8_t* p) {
-  return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
-         static_cast<uint32_t>(p[3]) << 24;
-}
-
-void Store32(uint8_t* p, uint32_t v) {
-  p[0] = static_cast<uint8_t>(v);
-  p[1] = static_cast<uint8_t>(v >> 8);
-  p[2] = static_cast<uint8_t>(v >> 16);
-  p[3] = static_cast<uint8_t>(v >> 24);
-}
 
 void SetError(std::string* error, std::string text) {
   if (error) *error = std::move(text);
@@ -57,32 +46,40 @@ std::string UpperCaseName(std::string_view name) {
   return upper;
 }
 
+bool ReadCountedDirectory(RandomAccessFile& file, size_t entry_bytes, uint32_t* count, std::vector<uint8_t>* stored,
+                          std::string* error) {
+  const uint64_t file_size = file.Size();
+  uint8_t count_bytes[kArcHeaderBytes];
+  if (file_size < kArcHeaderBytes || !file.ReadAt(0, count_bytes)) {
+    SetError(error, "archive too short for its entry count (" + std::to_string(file_size) + " bytes)");
+    return false;
+  }
+  const uint32_t n = Load32(count_bytes);
+  // The directory must lie inside the file before anything is allocated for it.
+  const uint64_t directory_bytes = static_cast<uint64_t>(n) * entry_bytes;
+  if (directory_bytes > file_size - kArcHeaderBytes) {
+    SetError(error, "entry count " + std::to_string(n) + " needs a directory of " + std::to_string(directory_bytes) +
+                        " bytes, but the archive has " + std::to_string(file_size) + " bytes");
+    return false;
+  }
+  stored->resize(static_cast<size_t>(directory_bytes));
+  if (!file.ReadAt(kArcHeaderBytes, *stored)) {
+    stored->clear();
+    SetError(error, "cannot read the directory");
+    return false;
+  }
+  *count = n;
+  return true;
+}
+
 PackedArchive::PackedArchive(std::unique_ptr<RandomAccessFile> file) : file_(std::move(file)) {
   if (!file_) {
     open_error_ = "no archive file";
     return;
   }
   file_size_ = file_->Size();
-  uint8_t count_bytes[kArcHeaderBytes];
-  if (file_size_ < kArcHeaderBytes || !file_->ReadAt(0, count_bytes)) {
-    open_error_ = "archive too short for its entry count (" + std::to_string(file_size_) + " bytes)";
-    return;
-  }
-  uint32_t count = Load32(count_bytes);
-  // The directory must lie inside the file before anything is allocated for it.
-  uint64_t directory_bytes = static_cast<uint64_t>(count) * kArcEntryBytes;
-  if (directory_bytes > file_size_ - kArcHeaderBytes) {
-    open_error_ = "entry count " + std::to_string(count) + " needs a directory of " +
-                  std::to_string(directory_bytes) + " bytes, but the archive has " + std::to_string(file_size_) +
-                  " bytes";
-    return;
-  }
-  directory_.resize(static_cast<size_t>(directory_bytes));
-  if (!file_->ReadAt(kArcHeaderBytes, directory_)) {
-    directory_.clear();
-    open_error_ = "cannot read the directory";
-    return;
-  }
+  uint32_t count = 0;
+  if (!ReadCountedDirectory(*file_, kArcEntryBytes, &count, &directory_, &open_error_)) return;
   count_ = count;
   ready_ = true;
 }

@@ -32,6 +32,12 @@ struct ArcEntry {
 ArcEntry UnscrambleEntry(std::span<const uint8_t, kArcEntryBytes> stored);
 void ScrambleEntry(const ArcEntry& entry, std::span<uint8_t, kArcEntryBytes> stored);
 
+// The count and the stored directory of an archive laid out as a 32-bit count
+// followed by count entries of entry_bytes each (".ARC" and "ovt.arc").
+// Fails, naming the problem and allocating nothing, when the file cannot hold them.
+bool ReadCountedDirectory(RandomAccessFile& file, size_t entry_bytes, uint32_t* count, std::vector<uint8_t>* stored,
+                          std::string* error);
+
 // Upper-cases the ASCII letters a–z of a name; other bytes stay as they are.
 std::string UpperCaseName(std::string_view name);
 

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/audio_codec.h"
 #include "platform/clock.h"
 #include "platform/dialogs.h"
 #include "platform/display.h"
@@ -44,6 +45,9 @@ class Platform {
 
   const CommonOptions& options() const { return options_; }
 
+  // The audio compression manager (IMA ADPCM to PCM), the same on every back end.
+  AudioCodec& audio_codec() { return audio_codec_; }
+
   // The machine's Windows installation under the root folder: folders, files,
   // INI files, registry and system settings (platform/machine/). Made on first use.
   machine::Machine& machine();
@@ -51,6 +55,7 @@ class Platform {
  private:
   CommonOptions options_;
   std::shared_ptr<machine::Machine> machine_;
+  AudioCodec audio_codec_;
 };
 
 // The back end the options ask for: headless with --headless or when no

@@ -12,6 +12,7 @@ packages=(
   libfreetype-dev fonts-ipafont-gothic
   xvfb x11-utils                    # desktop tests without a display
   libxtst-dev xfonts-base           # synthetic input and message-box fonts in those tests
+  sox                               # an outside decoder the sound tests compare with
 )
 
 missing=()

@@ -7,12 +7,14 @@
 #include <vector>
 
 #include "content/puzzle/puzzle_art.h"
+#include "tools/drawkit/dice.h"
 #include "tools/drawkit/puppet.h"
 #include "tools/drawkit/shapes.h"
 
 namespace puzzle_art {
 namespace {
 
+using drawkit::Dice;
 using drawkit::FillCapsule;
 using drawkit::FillEllipse;
 using drawkit::FillPolygon;
@@ -30,21 +32,6 @@ constexpr int kHeight = 480;
 constexpr int kFirstColour = 48;
 constexpr int kEndColour = 236;
 constexpr double kPi = 3.14159265358979323846;
-
-// A small generator of its own, so that the pictures never change.
-class Dice {
- public:
-  explicit Dice(uint32_t seed) : state_(seed) {}
-  double Unit() {
-    state_ = state_ * 1664525u + 1013904223u;
-    return (state_ >> 8) / 16777216.0;
-  }
-  double Range(double lo, double hi) { return lo + (hi - lo) * Unit(); }
-  int Below(int n) { return static_cast<int>(Unit() * n) % n; }
-
- private:
-  uint32_t state_;
-};
 
 void Box(Image& img, double x0, double y0, double x1, double y1, const drawkit::Paint& paint) {
   const Vec2 corners[] = {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};

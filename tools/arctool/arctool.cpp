@@ -10,13 +10,16 @@
 
 #include "puzzle/puzzle_archive.h"
 #include "formats/archive.h"
+#include "formats/bytes.h"
 #include "tools/arctool/arc_pack.h"
+#include "tools/arctool/ovt_commands.h"
 #include "tools/arctool/puzzle_pack.h"
 #include "tools/arctool/tool_cli.h"
 
 namespace fs = std::filesystem;
 using formats::ArcEntry;
 using formats::PackedArchive;
+using formats::Printable;
 
 namespace {
 
@@ -42,24 +45,21 @@ const char kUsageText[] =
     "                                   sorted ignoring case, bodies LZSS-compressed\n"
     "  puzzle-list ARCHIVE              name, stored size, offset and decoded size of\n"
     "                                   every entry of a \"puzzle.arc\" archive; fails\n"
-    "                                   when an entry cannot be decoded\n";
+    "                                   when an entry cannot be decoded\n"
+    "  ovt-create ARCHIVE FILE...       pack files into an \"ovt.arc\" archive under their\n"
+    "                                   names as given (at most 12 bytes, no two the same\n"
+    "                                   in lower case; no \".gp0\" over 2,700,000 bytes)\n"
+    "  ovt-list ARCHIVE                 name, size and offset of every entry of an\n"
+    "                                   \"ovt.arc\" archive, and what it holds: a picture's\n"
+    "                                   decoded length, an animation's cells and track\n"
+    "                                   lengths, a sound's format and length\n"
+    "  ovt-extract ARCHIVE [-C DIR] [NAME...]\n"
+    "                                   write every entry of an \"ovt.arc\", or the named\n"
+    "                                   ones, into DIR (default: the current folder)\n"
+    "  ovt-verify ARCHIVE               check an \"ovt.arc\": directory, names, and that\n"
+    "                                   every picture, animation and sound reads\n";
 
 const toolcli::Cli kCli{"arctool", kUsageText};
-
-// Names from a damaged archive may hold any bytes: show them safely.
-std::string Printable(std::string_view name) {
-  std::string out;
-  for (unsigned char c : name) {
-    if (c >= 0x20 && c < 0x7F && c != '\\') {
-      out += static_cast<char>(c);
-    } else {
-      char hex[5];
-      std::snprintf(hex, sizeof hex, "\\x%02X", c);
-      out += hex;
-    }
-  }
-  return out;
-}
 
 std::unique_ptr<PackedArchive> OpenArchive(const std::string& path, std::string* error) {
   std::unique_ptr<formats::RandomAccessFile> file = arcpack::OpenHostFile(path, error);
@@ -264,7 +264,8 @@ int main(int argc, char** argv) {
   std::vector<std::string> args;
   if (int status = 0; !kCli.Start(argc, argv, &command, &args, &status)) return status;
   if (command != "list" && command != "extract" && command != "create" && command != "verify" &&
-      command != "puzzle-create" && command != "puzzle-list") {
+      command != "puzzle-create" && command != "puzzle-list" && command != "ovt-create" && command != "ovt-list" &&
+      command != "ovt-extract" && command != "ovt-verify") {
     return kCli.Usage("unknown command \"" + command + "\"");
   }
   if (args.empty()) return kCli.Usage(command + ": no archive given");
@@ -279,6 +280,14 @@ int main(int argc, char** argv) {
     if (!args.empty()) return kCli.Usage(command + ": unexpected argument \"" + args[0] + "\"");
     return PuzzleList(archive);
   }
+  if (command == "ovt-create") {
+    if (args.empty()) return kCli.Usage("ovt-create: no files given");
+    return ovtcmd::Create(kCli, archive, args);
+  }
+  if (command == "ovt-list" || command == "ovt-verify") {
+    if (!args.empty()) return kCli.Usage(command + ": unexpected argument \"" + args[0] + "\"");
+    return command == "ovt-list" ? ovtcmd::List(kCli, archive) : ovtcmd::Verify(kCli, archive);
+  }
   if (command == "list" || command == "verify") {
     if (!args.empty()) return kCli.Usage(command + ": unexpected argument \"" + args[0] + "\"");
     return command == "list" ? List(archive) : Verify(archive);
@@ -291,13 +300,14 @@ int main(int argc, char** argv) {
   std::vector<std::string> names;
   for (size_t i = 0; i < args.size(); ++i) {
     if (args[i] == "-C") {
-      if (i + 1 == args.size()) return kCli.Usage("extract: -C needs a folder");
+      if (i + 1 == args.size()) return kCli.Usage(command + ": -C needs a folder");
       folder = args[++i];
     } else if (!args[i].empty() && args[i][0] == '-') {
-      return kCli.Usage("extract: unknown option \"" + args[i] + "\"");
+      return kCli.Usage(command + ": unknown option \"" + args[i] + "\"");
     } else {
       names.push_back(args[i]);
     }
   }
+  if (command == "ovt-extract") return ovtcmd::Extract(kCli, archive, folder.string(), names);
   return Extract(archive, folder, names);
 }

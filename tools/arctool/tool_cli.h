@@ -1,6 +1,7 @@
 #pragma once
 // What the command-line tools share: exit codes, help and error lines.
 #include <algorithm>
+#include <charconv>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -49,5 +50,16 @@ struct Cli {
     return true;
   }
 };
+
+// A size written "WxH", each from 1 to max.
+inline bool ParseSize(const std::string& text, int max, int* w, int* h) {
+  const size_t x = text.find('x');
+  if (x == std::string::npos) return false;
+  auto parse = [max](const char* begin, const char* end, int* v) {
+    auto [p, ec] = std::from_chars(begin, end, *v);
+    return ec == std::errc() && p == end && *v > 0 && *v <= max;
+  };
+  return parse(text.data(), text.data() + x, w) && parse(text.data() + x + 1, text.data() + text.size(), h);
+}
 
 }  // namespace toolcli

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "formats/gp0.h"
 #include "platform/png/png_io.h"
 #include "tools/arctool/arc_pack.h"
 #include "tools/arctool/tool_cli.h"
@@ -26,7 +27,13 @@ const char kUsageText[] =
     "  frompng IN.png OUT.gp8 [--x N] [--y N]\n"
     "                                   an indexed PNG of at most 256 colours, palette kept;\n"
     "                                   --x and --y set the position stored in the header\n"
-    "                                   (-32768..32767, default 0)\n";
+    "                                   (-32768..32767, default 0)\n"
+    "  gp0-frompng IN.png OUT.gp0       an opening picture (\".gp0\": no header, pixels then\n"
+    "                                   a palette of red, green, blue, flags) from an\n"
+    "                                   indexed PNG; fails when it would not fit the\n"
+    "                                   player's buffer of 2,700,000 bytes\n"
+    "  gp0-topng IN.gp0 WxH OUT.png     an opening picture of the given size as an\n"
+    "                                   indexed PNG (the file does not know its size)\n";
 
 const toolcli::Cli kCli{"gp8tool", kUsageText};
 
@@ -107,6 +114,54 @@ int FromPng(const std::string& in, const std::string& out, int16_t x, int16_t y)
   return kOk;
 }
 
+int Gp0FromPng(const std::string& in, const std::string& out) {
+  pngio::Image image;
+  std::string error;
+  if (!pngio::Read(in, image, &error)) return kCli.Fail(in + ": " + error);
+  if (!image.indexed || image.palette.size() > 256) {
+    return kCli.Fail(in + ": not an indexed (palette) PNG of at most 256 colours; convert it to one first");
+  }
+  if (image.width > 32768 || image.height > 32768) return kCli.Fail(in + ": a picture is at most 32768 x 32768");
+  std::array<uint8_t, formats::kGp0PaletteBytes> palette{};
+  for (size_t i = 0; i < image.palette.size(); ++i) {
+    palette[i * 4] = image.palette[i].r;
+    palette[i * 4 + 1] = image.palette[i].g;
+    palette[i * 4 + 2] = image.palette[i].b;
+  }
+  std::vector<uint8_t> bytes;
+  if (!formats::EncodeGp0(image.pixels, static_cast<int32_t>(image.width), static_cast<int32_t>(image.height), palette,
+                          &bytes, &error)) {
+    return kCli.Fail(in + ": " + error);
+  }
+  if (!arcpack::WriteHostFile(out, bytes, &error)) return kCli.Fail(error);
+  return kOk;
+}
+
+int Gp0ToPng(const std::string& in, const std::string& size, const std::string& out) {
+  int w = 0, h = 0;
+  if (!toolcli::ParseSize(size, 32768, &w, &h)) return kCli.Usage("gp0-topng: the size is WxH, each 1 to 32768");
+  std::vector<uint8_t> bytes;
+  std::string error;
+  if (!arcpack::ReadHostFile(in, &bytes, &error)) return kCli.Fail(error);
+  formats::OpeningCanvas canvas;
+  if (!canvas.Allocate(w, h)) return kCli.Fail("cannot hold a picture of " + size);
+  if (!formats::LoadGp0(bytes, &canvas, &error)) return kCli.Fail(in + ": " + error);
+  const size_t decoded = formats::Gp0DecodedLength(bytes, canvas.PixelCount() + formats::kGp0PaletteBytes + 1);
+  if (decoded > canvas.PixelCount() + formats::kGp0PaletteBytes) {
+    std::cerr << "gp8tool: " << in << ": warning: the stream goes on past a " << size << " picture\n";
+  }
+  pngio::Image image;
+  image.width = static_cast<uint32_t>(w);
+  image.height = static_cast<uint32_t>(h);
+  image.indexed = true;
+  for (size_t i = 0; i < 256; ++i) {
+    image.palette.push_back({canvas.palette[i * 4], canvas.palette[i * 4 + 1], canvas.palette[i * 4 + 2]});
+  }
+  image.pixels.assign(canvas.pixels(), canvas.pixels() + canvas.PixelCount());
+  if (!pngio::WriteIndexed(out, image, &error)) return kCli.Fail(out + ": " + error);
+  return kOk;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -138,6 +193,14 @@ int main(int argc, char** argv) {
     }
     if (files.size() != 2) return kCli.Usage("frompng takes a PNG file and a picture to write");
     return FromPng(files[0], files[1], x, y);
+  }
+  if (command == "gp0-frompng") {
+    if (args.size() != 2) return kCli.Usage("gp0-frompng takes a PNG file and a picture to write");
+    return Gp0FromPng(args[0], args[1]);
+  }
+  if (command == "gp0-topng") {
+    if (args.size() != 3) return kCli.Usage("gp0-topng takes a picture, its size WxH and a PNG file to write");
+    return Gp0ToPng(args[0], args[1], args[2]);
   }
   return kCli.Usage("unknown command \"" + command + "\"");
 }

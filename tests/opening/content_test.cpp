@@ -1,0 +1,281 @@
+// The opening's generated archive, bin/ovt.arc, as the player will read it:
+// pictures of the sizes it loads them at, one palette, petal scripts that
+// stay in their cells, the preview, the music's loop and the voices.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+
+#include "formats/anim.h"
+#include "formats/bytes.h"
+#include "formats/gp0.h"
+#include "formats/ovt_archive.h"
+#include "formats/wav.h"
+#include "platform/audio_codec.h"
+#include "puzzle/bmp.h"
+#include "tests/support/tool_run.h"
+#include "tools/arctool/arc_pack.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class OpeningContent : public testsupport::ToolRun {
+ protected:
+  static void SetUpTestSuite() {
+    std::string error;
+    std::unique_ptr<formats::RandomAccessFile> file = arcpack::OpenHostFile(testsupport::Built("ovt.arc"), &error);
+    ASSERT_NE(file, nullptr) << error;
+    archive_ = new formats::OvtArchive(std::move(file));
+  }
+  static void TearDownTestSuite() {
+    delete archive_;
+    archive_ = nullptr;
+  }
+  static std::vector<uint8_t> Entry(const std::string& name) {
+    std::vector<uint8_t> bytes;
+    const formats::OvtEntry* e = archive_->SeekEntry(name);
+    EXPECT_NE(e, nullptr) << name;
+    if (e) {
+      EXPECT_TRUE(archive_->Read(*e, bytes)) << name;
+    }
+    return bytes;
+  }
+  static std::vector<int16_t> Pcm(const std::vector<uint8_t>& wav, const formats::WavInfo& info) {
+    std::vector<int16_t> out(info.data_size / 2);
+    for (size_t i = 0; i < out.size(); ++i) out[i] = static_cast<int16_t>(formats::Load16(wav.data() + info.data_start + 2 * i));
+    return out;
+  }
+  // The samples of an IMA ADPCM file, decoded block by block as the voice stream does.
+  static std::vector<int16_t> Decoded(const std::vector<uint8_t>& wav, const formats::WavInfo& info) {
+    platform::AudioCodec codec;
+    std::string error;
+    std::unique_ptr<platform::AudioConversion> stream = codec.Open(info.format, *codec.SuggestPcm(info.format), &error);
+    EXPECT_NE(stream, nullptr) << error;
+    std::vector<uint8_t> pcm(stream->DecodedSize(info.data_size));
+    const platform::ConvertResult r = stream->Convert(std::span(wav).subspan(info.data_start, info.data_size), pcm,
+                                                      platform::kConvertBlockAlign | platform::kConvertEnd);
+    EXPECT_TRUE(r.complete);
+    formats::WavInfo as_pcm = info;
+    as_pcm.data_start = 0;
+    as_pcm.data_size = r.produced;
+    return Pcm(pcm, as_pcm);
+  }
+  static int Peak(const std::vector<int16_t>& s) {
+    int peak = 0;
+    for (int16_t v : s) peak = std::max(peak, std::abs(int(v)));
+    return peak;
+  }
+  static formats::OvtArchive* archive_;
+};
+
+formats::OvtArchive* OpeningContent::archive_ = nullptr;
+
+// A heroine's voice lasts 35–80 % of her speech block: 213 + 5 × hold frames of 42 ms.
+const std::map<std::string, int> kHolds = {{"doliva", 60}, {"neza", 50},     {"pulka", 30},  {"yubo", 44},
+                                           {"casuri", 20}, {"sevra", 12},    {"quenda_2", 20}, {"sorvik", 38},
+                                           {"besoli", 44}, {"wenu", 15},     {"eo", 40},     {"tazeli", 20},
+                                           {"kuvo_1", 5}};
+
+TEST_F(OpeningContent, ArchiveListsAndVerifiesWithTheTool) {
+  ASSERT_TRUE(archive_->Ready()) << archive_->OpenError();
+  const testsupport::Result r = Run("arctool", {"ovt-list", testsupport::Built("ovt.arc")});
+  const testsupport::Result verify = Run("arctool", {"ovt-verify", testsupport::Built("ovt.arc")});
+  EXPECT_EQ(verify.status, 0) << verify.err;
+  EXPECT_EQ(r.status, 0) << r.err;
+  for (const char* name : {"opbg.gp0", "sakura.gp0", "sakura01.a", "sakura26.a", "prev.bmp", "op3.wav", "kuvo_.wav"}) {
+    EXPECT_NE(r.out.find(name), std::string::npos) << name << "\n" << r.out;
+  }
+  EXPECT_GE(archive_->Entries().size(), 44u);
+}
+
+TEST_F(OpeningContent, PicturesHaveTheirSizesOnePaletteAndTheirOwnColours) {
+  struct Picture {
+    const char* name;
+    int width, height;
+    int first, end;  // colours used, besides 0
+  } pictures[] = {{"opbg.gp0", 640, 480, 1, 96}, {"sakura.gp0", 192, 192, 96, 104}};
+  std::array<uint8_t, formats::kGp0PaletteBytes> palette{};
+  bool first = true;
+  for (const Picture& p : pictures) {
+    const std::vector<uint8_t> stream = Entry(p.name);
+    EXPECT_LE(stream.size(), formats::kOvtStagingBytes) << p.name;
+    EXPECT_EQ(formats::Gp0DecodedLength(stream, SIZE_MAX), size_t(p.width) * p.height + 1024) << p.name;
+    formats::OpeningCanvas canvas;
+    ASSERT_TRUE(canvas.Allocate(p.width, p.height));
+    std::string error;
+    ASSERT_TRUE(formats::LoadGp0(stream, &canvas, &error)) << p.name << ": " << error;
+    if (first) palette = canvas.palette;
+    EXPECT_EQ(canvas.palette, palette) << p.name << ": every picture carries the same palette";
+    first = false;
+    for (size_t i = 0; i < canvas.PixelCount(); ++i) {
+      const uint8_t v = canvas.pixels()[i];
+      if (v != 0 && (v < p.first || v >= p.end)) {
+        ADD_FAILURE() << p.name << ": colour " << int(v) << " at pixel " << i;
+        break;
+      }
+    }
+    if (std::string(p.name) == "opbg.gp0") {
+      EXPECT_EQ(std::count(canvas.pixels(), canvas.pixels() + canvas.PixelCount(), 0), 0) << "the background has no holes";
+    }
+  }
+  EXPECT_EQ(palette[0] | palette[1] | palette[2], 0) << "colour 0 is black";
+  for (int i = 3; i < 1024; i += 4) EXPECT_EQ(palette[i], 0) << "flags of entry " << i / 4;
+}
+
+TEST_F(OpeningContent, PetalScriptsTurnOnePetalInsideItsCellsAndLoop) {
+  formats::OpeningCanvas sheet;
+  ASSERT_TRUE(sheet.Allocate(192, 192));
+  ASSERT_TRUE(formats::LoadGp0(Entry("sakura.gp0"), &sheet, nullptr));
+  for (int k = 1; k <= 26; ++k) {
+    char name[16];
+    std::snprintf(name, sizeof name, "sakura%02d.a", k);
+    formats::AnimFile anim;
+    std::string error;
+    ASSERT_TRUE(formats::ParseAnim(Entry(name), &anim, &error)) << name << ": " << error;
+    EXPECT_TRUE(formats::CheckAnim(anim, 192, 192, 16, 16).empty()) << name;
+    const std::vector<uint8_t>& track = anim.tracks[0];
+    ASSERT_FALSE(track.empty()) << name;
+    EXPECT_EQ(track.back(), formats::kAnimRestart) << name << ": the petal turns for ever";
+    int draws = 0;
+    for (size_t p = 0; p < track.size(); ++p) {
+      if (formats::AnimHasOperand(track[p])) {
+        ++p;
+        continue;
+      }
+      if (track[p] < formats::kAnimFirstDraw) continue;
+      ++draws;
+      const formats::AnimCell& c = anim.cells[track[p] - formats::kAnimFirstDraw];
+      EXPECT_EQ(c.dx, 0);
+      EXPECT_EQ(c.dy, 0);
+      EXPECT_EQ(c.width, 16);
+      // Colour 0 around the petal: the cell's corners are transparent, its middle shows petal.
+      EXPECT_EQ(sheet.At(c.sx, c.sy), 0) << name;
+      EXPECT_EQ(sheet.At(c.sx + 15, c.sy + 15), 0) << name;
+      int opaque = 0;
+      for (int y = 0; y < 16; ++y) {
+        for (int x = 0; x < 16; ++x) opaque += sheet.At(c.sx + x, c.sy + y) != 0;
+      }
+      EXPECT_GT(opaque, 3) << name << ": cell at " << c.sx << ", " << c.sy;
+    }
+    EXPECT_GE(draws, 8) << name;
+    for (size_t t = 1; t < formats::kAnimTracks; ++t) EXPECT_TRUE(anim.tracks[t].empty()) << name;
+  }
+}
+
+TEST_F(OpeningContent, PreviewHas41FramesOfBackgroundAndFallingPetals) {
+  puzzle::Bitmap8 bmp;
+  std::string error;
+  ASSERT_TRUE(puzzle::ParseBitmap8(Entry("prev.bmp"), bmp, &error, platform::Size{304, 2352})) << error;
+  for (uint8_t v : bmp.rows) ASSERT_LT(v, 236) << "the preview keeps to colours 0-235";
+  auto frame = [&](int k) {
+    const int left = k <= 20 ? 0 : 152, top = (k <= 20 ? k : k - 21) * 112;
+    std::vector<uint8_t> f;
+    for (int y = 0; y < 112; ++y) {
+      for (int x = 0; x < 152; ++x) f.push_back(bmp.At(left + x, top + y));
+    }
+    return f;
+  };
+  int petal_pixels = 0;
+  for (int k = 0; k < 41; ++k) {
+    const std::vector<uint8_t> f = frame(k);
+    EXPECT_EQ(std::count(f.begin(), f.end(), 0), 0) << "frame " << k << " is filled";
+    EXPECT_NE(f, frame((k + 1) % 41)) << "frames " << k << " and " << (k + 1) % 41 << " differ: petals fall";
+    petal_pixels += static_cast<int>(std::count_if(f.begin(), f.end(), [](uint8_t v) { return v >= 96 && v < 104; }));
+  }
+  EXPECT_GT(petal_pixels, 41 * 20) << "petals show in the frames";
+}
+
+TEST_F(OpeningContent, MusicLoopsFromAfterTheIntroWithoutAClick) {
+  const std::vector<uint8_t> wav = Entry("op3.wav");
+  formats::WavInfo info;
+  std::string error;
+  ASSERT_TRUE(formats::WalkWav(wav, &info, &error)) << error;
+  EXPECT_EQ(info.format.tag, formats::kWavPcm);
+  EXPECT_EQ(info.format.channels, 1);
+  EXPECT_EQ(info.format.rate, 22050u);
+  EXPECT_EQ(info.format.bits, 16);
+  const double seconds = info.Frames() / 22050.0;
+  EXPECT_GE(seconds, 60);
+  EXPECT_LE(seconds, 100);
+  const std::vector<int16_t> s = Pcm(wav, info);
+  EXPECT_LE(Peak(s), int(32768 * std::pow(10, -3.0 / 20))) << "peaks at most -3 dBFS";
+  EXPECT_GT(Peak(s), 32768 / 10) << "not silence";
+  ASSERT_TRUE(info.loop.has_value());
+  const size_t start = info.loop->start, end = info.loop->end;
+  EXPECT_GT(start, 22050u) << "a short intro first";
+  EXPECT_LE(start, 10u * 22050);
+  EXPECT_EQ(end + 1, s.size()) << "the loop runs to the end";
+  EXPECT_EQ(s[end], s[start]) << "the sample after the loop's end repeats its first";
+  // A click shows as a jump in the signal's curvature: at the join it must be
+  // no larger than the music's own from one sample to the next.
+  std::vector<int> curvature;
+  for (size_t i = 1; i + 1 < s.size(); ++i) curvature.push_back(std::abs(s[i + 1] - 2 * s[i] + s[i - 1]));
+  std::nth_element(curvature.begin(), curvature.begin() + curvature.size() * 999 / 1000, curvature.end());
+  const int typical = curvature[curvature.size() * 999 / 1000];
+  const int join = std::abs(s[start] - 2 * s[end - 1] + s[end - 2]);
+  const int after = std::abs(s[start + 1] - 2 * s[start] + s[end - 1]);
+  EXPECT_LE(std::max(join, after), typical) << "loop join " << join << ", " << after << " against " << typical;
+  const int intro = std::abs(s[start] - 2 * s[start - 1] + s[start - 2]);
+  EXPECT_LE(intro, typical) << "from the intro into the loop";
+}
+
+TEST_F(OpeningContent, VoicesHaveTheVoiceFormatAndFitTheirSpeechBlocks) {
+  std::map<std::string, int> holds = kHolds;
+  holds["kuvo_"] = -1;
+  for (const auto& [name, hold] : holds) {
+    const std::vector<uint8_t> wav = Entry(name + ".wav");
+    formats::WavInfo info;
+    std::string error;
+    ASSERT_TRUE(formats::WalkWav(wav, &info, &error)) << name << ": " << error;
+    const formats::WavFormat& f = info.format;
+    EXPECT_EQ(f.tag, formats::kWavImaAdpcm) << name;
+    EXPECT_EQ(f.channels, 1) << name;
+    EXPECT_EQ(f.rate, 22050u) << name;
+    EXPECT_EQ(f.bytes_per_second, 11100u) << name;
+    EXPECT_EQ(f.block_align, 512) << name;
+    EXPECT_EQ(f.bits, 4) << name;
+    EXPECT_EQ(f.extra_size, 2) << name;
+    EXPECT_EQ(f.samples_per_block, 1017) << name;
+    ASSERT_TRUE(info.fact_samples.has_value()) << name;
+    const double seconds = *info.fact_samples / 22050.0;
+    if (hold < 0) {
+      EXPECT_LT(seconds, 3.0) << name << ": the closing words";
+    } else {
+      const double block = (213 + 5 * hold) * 0.042;
+      EXPECT_GE(seconds, 0.35 * block) << name;
+      EXPECT_LE(seconds, 0.80 * block) << name;
+    }
+    const std::vector<int16_t> s = Decoded(wav, info);
+    EXPECT_LE(Peak(s), int(32768 * std::pow(10, -3.0 / 20))) << name;
+    EXPECT_GT(Peak(s), 32768 / 4) << name;
+  }
+}
+
+TEST_F(OpeningContent, OurDecoderEqualsSoxOnEveryVoice) {
+  if (std::system("command -v sox >/dev/null 2>&1") != 0) GTEST_SKIP() << "sox is not installed";
+  const fs::path dir = fs::temp_directory_path() / ("opening_sox_" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  std::map<std::string, int> holds = kHolds;
+  holds["kuvo_"] = -1;
+  for (const auto& [name, hold] : holds) {
+    const std::vector<uint8_t> wav = Entry(name + ".wav");
+    formats::WavInfo info;
+    ASSERT_TRUE(formats::WalkWav(wav, &info, nullptr)) << name;
+    const fs::path in = dir / (name + ".wav"), out = dir / (name + ".raw");
+    std::string error;
+    ASSERT_TRUE(arcpack::WriteHostFile(in.string(), wav, &error)) << error;
+    const std::string command = "sox '" + in.string() + "' -t raw -e signed -b 16 '" + out.string() + "' 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    const std::string raw = testsupport::Slurp(out);
+    std::vector<int16_t> theirs(raw.size() / 2);
+    for (size_t i = 0; i < theirs.size(); ++i) theirs[i] = static_cast<int16_t>(formats::Load16(reinterpret_cast<const uint8_t*>(raw.data()) + 2 * i));
+    const std::vector<int16_t> ours = Decoded(wav, info);
+    ASSERT_EQ(ours.size(), theirs.size()) << name;
+    EXPECT_TRUE(ours == theirs) << name << ": the decoders differ";
+  }
+  fs::remove_all(dir);
+}
+
+}  // namespace
