@@ -12,6 +12,7 @@ packages=(
   libfreetype-dev fonts-ipafont-gothic
   xvfb x11-utils                    # desktop tests without a display
   libxtst-dev xfonts-base           # synthetic input and message-box fonts in those tests
+  xscreensaver                      # the savers as hacks of the real screen-saver daemon, tested
 )
 
 missing=()
