@@ -3,19 +3,17 @@
 #include <SDL.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdlib>
 #include <cstdio>
-#include <ctime>
 #include <deque>
 #include <map>
-#include <thread>
 #include <vector>
 
 #include "platform/keys.h"
 #include "platform/memory_surfaces.h"
 #include "platform/png/png_io.h"
 #include "platform/posix/instance_lock.h"
+#include "platform/posix/system_clock.h"
 #include "platform/sdl/sdl_sound.h"
 #include "platform/sdl/sdl_support.h"
 #include "platform/sdl/x11_native.h"
@@ -23,26 +21,6 @@
 
 namespace platform::sdl {
 namespace {
-
-class RealClock final : public Clock {
- public:
-  uint32_t NowMs() override {
-    auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start_);
-    return static_cast<uint32_t>(static_cast<uint64_t>(ms.count()));
-  }
-  LocalTime Local() override {
-    auto now = std::chrono::system_clock::now();
-    std::time_t secs = std::chrono::system_clock::to_time_t(now);
-    auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000;
-    std::tm tm{};
-    localtime_r(&secs, &tm);
-    return ToLocalTime(tm, static_cast<uint32_t>(ms));
-  }
-  void Sleep(uint32_t ms) override { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
-
- private:
-  std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
-};
 
 // Runs an SDL message box; the pressed button's id, -1 when it was closed
 // without one, nullopt when it could not be shown.
@@ -904,7 +882,7 @@ class SdlPlatform final : public Platform, private WindowSystem, private Display
   // Lives until SDL has closed its connections, which may still report
   // errors about foreign windows that went away.
   std::unique_ptr<x11::ErrorGuard> guard_;
-  RealClock clock_;
+  posix::SystemClock clock_;
   bool x11_ = false;
   x11::NativeWindows native_;
   uint64_t lostErrorsSeen_ = 0;
