@@ -162,6 +162,7 @@ bool HeadlessPlatform::Finish() {
 }
 
 const std::vector<uint32_t>* HeadlessPlatform::Framebuffer(WindowId w) const {
+  surfaces_.Settle();
   auto it = wins_.find(w);
   return it == wins_.end() ? nullptr : &it->second.fb;
 }
@@ -182,11 +183,13 @@ bool HeadlessPlatform::IsMain(const Win& w) const { return w.id == main_; }
 
 void HeadlessPlatform::KeepFrame(const Win& w) {
   if (!IsMain(w) || ended_) return;
+  surfaces_.Settle();
   keptFrame_ = w.fb;
   keptSize_ = {w.screen.Width(), w.screen.Height()};
 }
 
 bool HeadlessPlatform::CaptureMain(std::vector<uint32_t>& pixels, Size& size) const {
+  surfaces_.Settle();
   auto it = wins_.find(main_);
   if (!ended_ && it != wins_.end()) {
     pixels = it->second.fb;
@@ -537,6 +540,7 @@ void HeadlessPlatform::EndRun() {
 
 void HeadlessPlatform::DrawIndexed(const PaintSession& session, const IndexedView& src, const ColorTable& colors,
                                    Point dest) {
+  surfaces_.Settle();
   Win* w = Find(session.window);
   if (!w || !src.bits || src.width <= 0 || src.height <= 0) return;
   uint32_t lut[256];
@@ -556,6 +560,7 @@ void HeadlessPlatform::DrawIndexed(const PaintSession& session, const IndexedVie
 }
 
 void HeadlessPlatform::Fill(const PaintSession& session, const Rect& area, Bgrx color) {
+  surfaces_.Settle();
   Win* w = Find(session.window);
   if (!w) return;
   uint32_t v = (uint32_t{color.r} << 16) | (uint32_t{color.g} << 8) | color.b;

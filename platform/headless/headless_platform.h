@@ -201,7 +201,8 @@ class HeadlessPlatform final : public Platform, private WindowSystem, private Di
   std::vector<uint32_t> keptFrame_;
   Size keptSize_;
   posix::InstanceLocks locks_;
-  HeadlessSurfaces surfaces_{*this};
+  // Mutable: looking at a framebuffer first brings it up to date with the primary.
+  mutable HeadlessSurfaces surfaces_{*this};
   HeadlessSound sound_{clock_, options()};
 };
 
