@@ -23,6 +23,11 @@ void HeadlessSurfaces::Show(WindowId window, const PrimaryPicture& picture, Scre
     }
   }
   pending_ = window;
+  // The primary will replace the whole framebuffer: earlier paints are moot.
+  if (HeadlessPlatform::Win* w = owner_.Find(window)) {
+    w->indicesPending.clear();
+    w->fbMatchesColors = false;
+  }
 }
 
 void HeadlessSurfaces::Settle() {
