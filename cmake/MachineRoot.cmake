@@ -32,3 +32,20 @@ function(oxa_lay_machine_root)
     add_dependencies(machine_root ${targets})
   endif()
 endfunction()
+
+# cmake --install: the programs and tools into PREFIX/bin, the ready root's
+# data files into PREFIX/share/oxa-collection/machine (where `oxaroot
+# xscreensaver` finds them). Every deliverable and tool is installed once its
+# target exists.
+function(oxa_install_rules)
+  set(programs
+    bowling fishing graffiti running msgboard kindness nothrow skill batting worktime flowers tilepuzzle
+    ovt launcher
+    oxaroot arctool gp8tool mesasm mesdis)
+  foreach(p IN LISTS programs)
+    if(TARGET ${p})
+      install(TARGETS ${p} RUNTIME DESTINATION bin)
+    endif()
+  endforeach()
+  install(DIRECTORY ${CMAKE_BINARY_DIR}/machine/ DESTINATION share/oxa-collection/machine)
+endfunction()
