@@ -2,92 +2,65 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cstring>
 #include <memory>
+#include <thread>
 
 #include "formats/lzss_items.h"
+#include "formats/lzss_match_finder.h"
 
 namespace formats::lzss {
 namespace {
 
-// Farthest match kept one short of the ring, so that a match never reads the
-// position it is about to overwrite.
-constexpr uint32_t kMaxDistance = kRingSize - 1;
-constexpr uint32_t kCyclic = kMaxDistance + 1;  // tree slots: every node within reach keeps its own
-constexpr uint32_t kHashBits = 16;
-constexpr uint32_t kEmpty = 0xFFFFFFFFu;
+// Input parsed as one piece; every block after the first also reads the
+// kMaxDistance bytes before it.
+constexpr size_t kBlock = size_t{1} << 18;
 
-uint32_t Hash3(const uint8_t* p) {
-  uint32_t v = static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16;
-  return (v * 2654435761u) >> (32 - kHashBits);
-}
+// The parse of one block: for each position, 1 (a literal) or the length of
+// the match chosen there, and that match's distance.
+struct BlockParse {
+  std::vector<uint8_t> length;
+  std::vector<uint16_t> distance;
+};
 
-// Binary trees of the strings in the window, one tree a hash of the first
-// three bytes, newest string at the root (so every path runs from newer to
-// older positions and the window is cut where a path first leaves it).
-// Inserting a position finds its longest match exactly, up to the length limit.
-class MatchFinder {
- public:
-  explicit MatchFinder(std::span<const uint8_t> text) : text_(text), head_(size_t{1} << kHashBits, kEmpty) {
-    tree_.fill(kEmpty);
+// Parses text[begin, end) (text coordinates: the zero-filled ring first).
+void ParseBlock(const std::vector<uint8_t>& text, size_t begin, size_t end, BlockParse& out) {
+  auto finder = std::make_unique<MatchFinder>(text);
+  uint32_t unused = 0;
+  for (size_t t = begin > kMaxDistance ? begin - kMaxDistance : 0; t < begin; ++t)
+    finder->Insert(static_cast<uint32_t>(t), static_cast<uint32_t>(std::min<size_t>(kMaxMatch, end - t)), &unused);
+
+  const size_t n = end - begin;
+  std::vector<uint8_t> longest(n);
+  out.distance.assign(n, 0);
+  for (size_t i = 0; i < n; ++i) {
+    const size_t t = begin + i;
+    const uint32_t limit = static_cast<uint32_t>(std::min<size_t>(kMaxMatch, end - t));
+    uint32_t d = 0;
+    longest[i] = static_cast<uint8_t>(finder->Insert(static_cast<uint32_t>(t), limit, &d));
+    out.distance[i] = static_cast<uint16_t>(d);
   }
 
-  // Inserts position pos and returns the longest match's length (0 when
-  // below kMinMatch) and distance.
-  uint32_t Insert(uint32_t pos, uint32_t* distance) {
-    const uint32_t limit = static_cast<uint32_t>(std::min<size_t>(kMaxMatch, text_.size() - pos));
-    if (limit < kMinMatch) return 0;
-    const uint8_t* cur = text_.data() + pos;
-    uint32_t& head = head_[Hash3(cur)];
-    uint32_t candidate = head;
-    head = pos;
-
-    uint32_t* smaller = &tree_[2 * (pos % kCyclic)];  // where the next node below cur goes
-    uint32_t* larger = smaller + 1;                   // where the next node above cur goes
-    uint32_t smaller_len = 0, larger_len = 0;
-    uint32_t best = 0;
-    while (true) {
-      if (candidate == kEmpty || pos - candidate > kMaxDistance) {
-        *smaller = *larger = kEmpty;
-        break;
-      }
-      uint32_t* pair = &tree_[2 * (candidate % kCyclic)];
-      const uint8_t* old = text_.data() + candidate;
-      uint32_t len = std::min(smaller_len, larger_len);
-      if (old[len] == cur[len]) {
-        while (++len < limit && old[len] == cur[len]) {
-        }
-        if (len > best) {
-          best = len;
-          *distance = pos - candidate;
-        }
-        if (len == limit) {
-          // Equal as far as a match can reach: the new node takes the old one's place.
-          *smaller = pair[0];
-          *larger = pair[1];
-          break;
-        }
-      }
-      if (old[len] < cur[len]) {
-        *smaller = candidate;
-        smaller = pair + 1;
-        candidate = *smaller;
-        smaller_len = len;
-      } else {
-        *larger = candidate;
-        larger = pair;
-        candidate = *larger;
-        larger_len = len;
+  // Optimal parse from the end: cost(i) = fewest bits for the rest of the
+  // block. A match of length l at i implies matches of every length 3..l there.
+  constexpr size_t kWindow = 32;
+  std::array<uint64_t, kWindow> cost{};  // cost(i) at index i mod kWindow
+  out.length.assign(n, 1);
+  for (size_t i = n; i-- > 0;) {
+    uint64_t best = 9 + cost[(i + 1) % kWindow];
+    uint32_t choice = 1;
+    for (uint32_t l = kMinMatch; l <= longest[i]; ++l) {
+      const uint64_t c = 17 + cost[(i + l) % kWindow];
+      if (c <= best) {
+        best = c;
+        choice = l;
       }
     }
-    return best >= kMinMatch ? best : 0;
+    cost[i % kWindow] = best;
+    out.length[i] = static_cast<uint8_t>(choice);
   }
-
- private:
-  std::span<const uint8_t> text_;
-  std::vector<uint32_t> head_;
-  std::array<uint32_t, 2 * kCyclic> tree_;
-};
+}
 
 // A match that reads what it writes (distance below its length) repeats a
 // period. When the text a whole number of periods further back, at least 64
@@ -116,50 +89,37 @@ std::vector<uint8_t> Encode(std::span<const uint8_t> input) {
   text.assign(kFirstWrite, 0);
   text.insert(text.end(), input.begin(), input.end());
 
-  std::vector<uint8_t> longest(n);
-  std::vector<uint16_t> distance(n);
-  {
-    auto finder = std::make_unique<MatchFinder>(text);
-    uint32_t unused;
-    for (uint32_t t = 0; t < kFirstWrite; ++t) finder->Insert(t, &unused);
-    for (size_t i = 0; i < n; ++i) {
-      uint32_t d = 0;
-      longest[i] = static_cast<uint8_t>(finder->Insert(static_cast<uint32_t>(kFirstWrite + i), &d));
-      distance[i] = static_cast<uint16_t>(d);
+  const size_t blocks = (n + kBlock - 1) / kBlock;
+  std::vector<BlockParse> parses(blocks);
+  std::atomic<size_t> next{0};
+  auto work = [&] {
+    for (size_t b; (b = next.fetch_add(1)) < blocks;) {
+      const size_t begin = kFirstWrite + b * kBlock;
+      ParseBlock(text, begin, std::min(begin + kBlock, text.size()), parses[b]);
     }
-  }
-
-  // Optimal parse from the end: cost(i) = fewest bits for input[i..n).
-  // A match of length l at i implies matches of every length 3..l there.
-  // The choice (1 = literal, else match length) overwrites `longest`.
-  constexpr size_t kWindow = 32;
-  std::array<uint64_t, kWindow> cost{};  // cost(i) at index i mod kWindow
-  for (size_t i = n; i-- > 0;) {
-    uint64_t best = 9 + cost[(i + 1) % kWindow];
-    uint32_t choice = 1;
-    for (uint32_t l = kMinMatch; l <= longest[i]; ++l) {
-      uint64_t c = 17 + cost[(i + l) % kWindow];
-      if (c <= best) {
-        best = c;
-        choice = l;
-      }
-    }
-    cost[i % kWindow] = best;
-    longest[i] = static_cast<uint8_t>(choice);
-  }
+  };
+  const size_t helpers = std::min<size_t>(blocks, std::max(1u, std::thread::hardware_concurrency())) - (blocks > 0);
+  std::vector<std::thread> threads;
+  for (size_t h = 0; h < helpers; ++h) threads.emplace_back(work);
+  work();
+  for (std::thread& th : threads) th.join();
 
   std::vector<uint8_t> out;
   out.reserve(n / 2 + 16);
   ItemWriter writer(&out);
-  for (size_t i = 0; i < n;) {
-    uint32_t length = longest[i];
-    if (length == 1) {
-      writer.Literal(input[i]);
-    } else {
-      const size_t t = kFirstWrite + i;
-      writer.Match(static_cast<uint32_t>(t - FartherCopy(text, t, distance[i], length)) % kRingSize, length);
+  for (size_t b = 0; b < blocks; ++b) {
+    const BlockParse& p = parses[b];
+    const size_t begin = kFirstWrite + b * kBlock;
+    for (size_t i = 0; i < p.length.size();) {
+      const uint32_t length = p.length[i];
+      const size_t t = begin + i;
+      if (length == 1) {
+        writer.Literal(text[t]);
+      } else {
+        writer.Match(static_cast<uint32_t>(t - FartherCopy(text, t, p.distance[i], length)) % kRingSize, length);
+      }
+      i += length;
     }
-    i += length;
   }
   return out;
 }

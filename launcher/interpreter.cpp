@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <stdexcept>
 
 #include "platform/machine/sjis.h"
 
@@ -77,7 +78,7 @@ std::string ScriptArguments::Describe() const {
 // ---------------------------------------------------------------- set-up
 
 Interpreter::Interpreter(ScriptHost& host, ScriptParts parts)
-    : host_(host), parts_(parts), log_(kLogEntries) {
+    : host_(host), parts_(parts) {
   parts_.addresses.Map(kMenuSlotsAddress, slots_);
   parts_.addresses.Map(kMenuItemsAddress, items_);
   map_.fill(0xFF);
@@ -125,7 +126,7 @@ std::optional<uint8_t> Interpreter::Fetch() {
   if (!b) return std::nullopt;
   ++pos_.offset;
   // While an entry is being recorded, every byte taken counts towards its length.
-  if (Flag(kControlRecording) && logCount_ < kLogEntries) ++log_[logCount_].length;
+  if (Flag(kControlRecording) && logCount_ < kLogEntries) ++LogAt(logCount_).length;
   return b;
 }
 
@@ -673,6 +674,18 @@ std::optional<uint32_t> Interpreter::LogEntryNumber() {
   return std::nullopt;
 }
 
+LogEntry& Interpreter::LogAt(size_t r) {
+  // The log is large and most scripts never record: made on first use.
+  if (log_.empty()) log_.resize(kLogEntries);
+  return log_[r];
+}
+
+const LogEntry& Interpreter::logEntry(size_t r) const {
+  static const LogEntry kNone{};
+  if (r >= kLogEntries) throw std::out_of_range("message log entry");
+  return log_.empty() ? kNone : log_[r];
+}
+
 Interpreter::Flow Interpreter::MessageLog(const ScriptArguments& args) {
   Variables& vars = parts_.variables;
   switch (args.Number(0)) {
@@ -686,7 +699,7 @@ Interpreter::Flow Interpreter::MessageLog(const ScriptArguments& args) {
         host_.ShowInfo(kInfoCaption, kLogFull);
         return Next();
       }
-      LogEntry& e = log_[logCount_];
+      LogEntry& e = LogAt(logCount_);
       e = LogEntry{};
       const std::string name = vars.ScriptName();
       if (!e.name.Set(name)) return Fatal("スクリプト名 \"" + Shown(name) + "\" が 15 バイトを超えています。");
@@ -712,7 +725,7 @@ Interpreter::Flow Interpreter::MessageLog(const ScriptArguments& args) {
       std::optional<uint32_t> r = LogEntryNumber();
       if (!r) return Flow::Stop;
       if (args.Number(0) == 6) return JumpToEntry(*r);
-      const LogEntry e = log_[*r];
+      const LogEntry e = LogAt(*r);
       return args.Number(0) == 4 ? Replay(e) : Restore(e);
     }
     default:
@@ -761,7 +774,7 @@ Interpreter::Flow Interpreter::Restore(const LogEntry& e) {
 }
 
 Interpreter::Flow Interpreter::JumpToEntry(uint32_t r) {
-  const LogEntry& e = log_[r];
+  const LogEntry& e = LogAt(r);
   const std::string name(e.calls[0].name.empty() ? e.name.view() : e.calls[0].name.view());
   if (!mes::IsShortFileName(name)) return Fatal(Format("メッセージログの項目 %u は記録されていません。", r));
   logCount_ = static_cast<uint16_t>(r);
@@ -777,7 +790,7 @@ bool Interpreter::LogJump() {
     Fatal("メッセージログの項目がありません。");
     return false;
   }
-  const LogEntry& e = log_[logCount_];
+  const LogEntry& e = LogAt(logCount_);
   if (parts_.variables.ScriptName() == e.name.view()) {
     SetFlag(kControlLogJump, false);
     fileCalls_ = e.calls;

@@ -115,7 +115,7 @@ class Interpreter final : private CodeSource {
   uint16_t fileCallDepth() const { return fileDepth_; }
   const FileCallStack& fileCalls() const { return fileCalls_; }
   uint16_t logCount() const { return logCount_; }
-  const LogEntry& logEntry(size_t r) const { return log_.at(r); }
+  const LogEntry& logEntry(size_t r) const;
   uint16_t saveNumber() const { return saveNumber_; }
   // The menu tables: slot addresses (0 = free), item number to slot (0xFF = none), the item list.
   uint32_t menuSlot(size_t s) const { return LoadLe(slots_.data() + 4 * s, 4); }
@@ -198,7 +198,8 @@ class Interpreter final : private CodeSource {
   size_t itemCount_ = 0;
   bool menuDefining_ = false;
 
-  std::vector<LogEntry> log_;
+  LogEntry& LogAt(size_t r);
+  std::vector<LogEntry> log_;  // empty until the first entry is recorded
   uint16_t logCount_ = 0;
   uint16_t saveNumber_ = 0;
 };

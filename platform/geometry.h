@@ -47,4 +47,28 @@ struct Rect {
   friend bool operator==(const Rect&, const Rect&) = default;
 };
 
+// Where a picture of `picture` size is shown inside `area` when it has the
+// area to itself: centred, enlarged by the largest whole number that fits
+// (so every pixel becomes a crisp k x k block), or, when it does not fit even
+// once, shrunk as far as needed with its proportions kept. Empty when either
+// is empty.
+inline Rect FitPicture(Size picture, const Rect& area) {
+  if (picture.width <= 0 || picture.height <= 0 || area.Empty()) return {};
+  const int64_t aw = area.Width(), ah = area.Height();
+  int64_t w = 0, h = 0;
+  const int64_t k = std::min(aw / picture.width, ah / picture.height);
+  if (k >= 1) {
+    w = k * picture.width;
+    h = k * picture.height;
+  } else if (aw * picture.height < ah * picture.width) {
+    w = aw;
+    h = std::max<int64_t>(1, aw * picture.height / picture.width);
+  } else {
+    h = ah;
+    w = std::max<int64_t>(1, ah * picture.width / picture.height);
+  }
+  return Rect::FromXYWH(area.left + static_cast<int32_t>((aw - w) / 2), area.top + static_cast<int32_t>((ah - h) / 2),
+                        static_cast<int32_t>(w), static_cast<int32_t>(h));
+}
+
 }  // namespace platform

@@ -54,7 +54,7 @@ class MemoryClipper final : public Clipper {
     out.clear();
     if (window_ != 0) {
       if (!dev_.windows().Exists(window_)) return R::Failed;
-      out.push_back(dev_.windows().WindowRect(window_));
+      out.push_back(dev_.WindowClip(window_));
       return R::Ok;
     }
     if (list_.empty()) return R::InvalidParams;
@@ -97,7 +97,10 @@ class MemorySurface final : public Surface {
     dev_.Born();
   }
   ~MemorySurface() override {
-    if (dev_.primary() == this) dev_.SetPrimary(nullptr);
+    if (dev_.primary() == this) {
+      dev_.PrimaryLeaving();
+      dev_.SetPrimary(nullptr);
+    }
     dev_.Died();
   }
 
@@ -116,7 +119,7 @@ class MemorySurface final : public Surface {
   SurfaceResult Unlock() override {
     if (!locked_) return R::NotLocked;
     locked_ = false;
-    Changed(ScreenChange::Other);
+    Changed(ScreenChange::Other, nullptr);
     return R::Ok;
   }
   SurfaceResult SetColorKey(uint32_t value) override {
@@ -145,7 +148,7 @@ class MemorySurface final : public Surface {
     auto* p = dynamic_cast<MemoryPalette*>(palette.get());
     if (palette && !p) return R::InvalidParams;
     palette_ = std::move(palette);
-    Changed(ScreenChange::Other);
+    Changed(ScreenChange::Other, nullptr);
     return R::Ok;
   }
   bool IsLost() const override { return lost_; }
@@ -170,6 +173,9 @@ class MemorySurface final : public Surface {
     lost_ = true;
     if (back_) back_->lost_ = true;
   }
+  // The part where this page differs from its back buffer (which holds the
+  // page shown before a flip).
+  Rect DifferenceFromBack() const;
   const MemoryPalette* palette() const { return static_cast<const MemoryPalette*>(palette_.get()); }
   const uint8_t* Row(int32_t y) const { return bits_.data() + static_cast<size_t>(y) * pitch_; }
   int32_t pitch() const { return pitch_; }
@@ -177,10 +183,13 @@ class MemorySurface final : public Surface {
   Rect Bounds() const { return {0, 0, width_, height_}; }
 
  private:
-  // The primary changed: show it again.
-  void Changed(ScreenChange change) {
-    if (primary_ && dev_.primary() == this) dev_.Present(change);
+  // The primary changed (inside `area`, or all of it): show it again.
+  void Changed(ScreenChange change, const Rect* area) {
+    if (primary_ && dev_.primary() == this) dev_.Present(change, area);
   }
+  // One piece of a blit, already cut to both surfaces.
+  void CopyPiece(const MemorySurface& src, const uint8_t* from, const Rect& r, const Rect& d, const Rect& s,
+                 std::optional<uint32_t> key);
   bool Busy(const MemorySurface& other, SurfaceResult* why) const {
     if (lost_ || other.lost_) return *why = R::SurfaceLost, true;
     if (locked_ || other.locked_) return *why = R::Locked, true;
@@ -225,6 +234,60 @@ SurfaceResult MemoryPalette::SetEntries(uint32_t first, std::span<const PaletteE
   return R::Ok;
 }
 
+Rect MemorySurface::DifferenceFromBack() const {
+  if (!back_ || back_->width_ != width_ || back_->height_ != height_) return Bounds();
+  const size_t bpp = static_cast<size_t>(BytesPerPixel(format_));
+  const size_t rowBytes = static_cast<size_t>(width_) * bpp;
+  Rect changed;
+  for (int32_t y = 0; y < height_; ++y) {
+    const uint8_t* a = Row(y);
+    const uint8_t* b = back_->Row(y);
+    if (std::memcmp(a, b, rowBytes) == 0) continue;
+    size_t first = 0, last = rowBytes;
+    while (a[first] == b[first]) ++first;
+    while (a[last - 1] == b[last - 1]) --last;
+    const Rect row{static_cast<int32_t>(first / bpp), y, static_cast<int32_t>((last + bpp - 1) / bpp), y + 1};
+    changed = changed.Union(row);
+  }
+  return changed;
+}
+
+void MemorySurface::CopyPiece(const MemorySurface& src, const uint8_t* from, const Rect& r, const Rect& d,
+                              const Rect& s, std::optional<uint32_t> key) {
+  const size_t bpp = static_cast<size_t>(BytesPerPixel(format_));
+  const int64_t dw = d.Width(), dh = d.Height(), sw = s.Width(), sh = s.Height();
+  const bool same = dw == sw && dh == sh;
+  // Source column of each destination column.
+  std::vector<int32_t> columns;
+  if (!same) {
+    columns.resize(static_cast<size_t>(r.Width()));
+    for (int32_t x = r.left; x < r.right; ++x)
+      columns[x - r.left] = s.left + static_cast<int32_t>((x - d.left) * sw / dw);
+  }
+  for (int32_t y = r.top; y < r.bottom; ++y) {
+    const int32_t sy = s.top + static_cast<int32_t>((y - d.top) * sh / dh);
+    const uint8_t* srow = from + static_cast<size_t>(sy) * src.pitch_;
+    uint8_t* drow = Row(y);
+    if (same && !key) {
+      std::memcpy(drow + r.left * bpp, srow + (s.left + (r.left - d.left)) * bpp, r.Width() * bpp);
+      continue;
+    }
+    const int32_t shift = s.left - d.left;
+    if (format_ == PixelFormat::Indexed8) {
+      const uint8_t k = key ? static_cast<uint8_t>(*key) : 0;
+      for (int32_t x = r.left; x < r.right; ++x) {
+        const uint8_t v = srow[same ? x + shift : columns[x - r.left]];
+        if (!key || v != k) drow[x] = v;
+      }
+    } else {
+      for (int32_t x = r.left; x < r.right; ++x) {
+        const uint32_t v = src.PixelAt(srow, same ? x + shift : columns[x - r.left]);
+        if (!key || v != *key) PutPixel(drow, x, v);
+      }
+    }
+  }
+}
+
 SurfaceResult MemorySurface::Blt(const Rect* dest, Surface& source, const Rect* sourceRect, uint32_t flags) {
   if (R r = dev_.Check(SurfaceCall::Blt); r != R::Ok) return r;
   auto* src = dynamic_cast<MemorySurface*>(&source);
@@ -250,24 +313,17 @@ SurfaceResult MemorySurface::Blt(const Rect* dest, Surface& source, const Rect* 
     snapshot = bits_;
     from = snapshot.data();
   }
-  const bool keyed = (flags & kBltSourceKey) && src->key_.has_value();
-  const uint32_t key = keyed ? *src->key_ & (format_ == PixelFormat::Indexed8 ? 0xFFu : 0x00FFFFFFu) : 0;
-  const int64_t dw = d.Width(), dh = d.Height(), sw = s.Width(), sh = s.Height();
+  std::optional<uint32_t> key;
+  if ((flags & kBltSourceKey) && src->key_.has_value())
+    key = *src->key_ & (format_ == PixelFormat::Indexed8 ? 0xFFu : 0x00FFFFFFu);
+  Rect drawn;
   for (const Rect& clip : pieces) {
     const Rect r = clip.Intersect(d).Intersect(Bounds());
-    for (int32_t y = r.top; y < r.bottom; ++y) {
-      const int32_t sy = s.top + static_cast<int32_t>((y - d.top) * sh / dh);
-      const uint8_t* srow = from + static_cast<size_t>(sy) * src->pitch_;
-      uint8_t* drow = Row(y);
-      for (int32_t x = r.left; x < r.right; ++x) {
-        const int32_t sx = s.left + static_cast<int32_t>((x - d.left) * sw / dw);
-        const uint32_t v = src->PixelAt(srow, sx);
-        if (keyed && v == key) continue;
-        PutPixel(drow, x, v);
-      }
-    }
+    if (r.Empty()) continue;
+    CopyPiece(*src, from, r, d, s, key);
+    drawn = drawn.Union(r);
   }
-  Changed(ScreenChange::Blit);
+  Changed(ScreenChange::Blit, &drawn);
   return R::Ok;
 }
 
@@ -277,7 +333,7 @@ SurfaceResult MemorySurface::Flip(uint32_t) {
   if (!back_) return R::NoBackBuffer;
   if (R why; Busy(*back_, &why)) return why;
   bits_.swap(back_->bits_);
-  Changed(ScreenChange::Flip);
+  Changed(ScreenChange::Flip, nullptr);
   return R::Ok;
 }
 
@@ -288,7 +344,7 @@ SurfaceResult MemorySurface::DcFillBlack(const Rect& rect) {
   const Rect r = rect.Intersect(Bounds());
   const size_t bpp = static_cast<size_t>(BytesPerPixel(format_));
   for (int32_t y = r.top; y < r.bottom; ++y) std::memset(Row(y) + r.left * bpp, 0, r.Width() * bpp);
-  Changed(ScreenChange::Other);
+  Changed(ScreenChange::Other, &r);
   return R::Ok;
 }
 
@@ -324,7 +380,7 @@ SurfaceResult MemorySurface::DcDrawBitmap(const IndexedView& bitmap, const Color
     uint8_t* out = Row(y);
     for (int32_t x = r.left; x < r.right; ++x) PutPixel(out, x, map[in[x - dest.x]]);
   }
-  Changed(ScreenChange::Other);
+  Changed(ScreenChange::Other, &r);
   return R::Ok;
 }
 
@@ -433,7 +489,15 @@ SurfaceResult MemorySurfaces::Check(SurfaceCall kind) {
 }
 
 void MemorySurfaces::LosePrimary() {
-  if (primary_) static_cast<MemorySurface*>(primary_)->Lose();
+  if (!primary_) return;
+  PrimaryLeaving();
+  static_cast<MemorySurface*>(primary_)->Lose();
+  shown_ = false;
+}
+
+Rect MemorySurfaces::WindowClip(WindowId window) {
+  if (window == window_ && level_ == CooperativeLevel::Exclusive) return Rect::FromSize(CurrentSize());
+  return windows_.WindowRect(window);
 }
 
 PixelFormat MemorySurfaces::CurrentFormat() const {
@@ -445,20 +509,110 @@ Size MemorySurfaces::CurrentSize() {
   return DesktopSize();
 }
 
-void MemorySurfaces::Present(ScreenChange change) {
-  auto* primary = static_cast<MemorySurface*>(primary_);
-  if (!primary || primary->IsLost()) return;
-  PrimaryPicture picture;
+bool MemorySurfaces::CurrentPicture(PrimaryPicture& picture) const {
+  auto* primary = static_cast<const MemorySurface*>(primary_);
+  if (!primary || primary->IsLost()) return false;
   picture.bits = primary->Row(0);
   picture.pitch = primary->pitch();
   picture.width = primary->Width();
   picture.height = primary->Height();
   picture.format = primary->Format();
+  picture.palette = nullptr;
+  picture.colors.fill(0);
   if (const MemoryPalette* palette = primary->palette()) {
     picture.palette = &palette->entries();
     for (int i = 0; i < 256; ++i) picture.colors[i] = Pack(ResolvePaletteEntry(palette->entries()[i]));
   }
+  picture.changed = picture.Bounds();
+  return true;
+}
+
+void MemorySurfaces::Present(ScreenChange change, const Rect* area) {
+  PrimaryPicture picture;
+  if (!CurrentPicture(picture)) return;
+  if (shown_ && change == ScreenChange::Flip) {
+    picture.changed = static_cast<MemorySurface*>(primary_)->DifferenceFromBack();
+  } else if (shown_ && area) {
+    picture.changed = area->Intersect(picture.Bounds());
+  }
+  shown_ = true;
   Show(window_, picture, change);
+}
+
+// ---------------------------------------------------------------- scaling
+
+Rect ScalePicture(const PrimaryPicture& picture, const Rect& part, const Rect& target, uint32_t* out,
+                  int32_t outPitch, Size outSize) {
+  const Rect source = part.Intersect(picture.Bounds());
+  if (source.Empty() || target.Empty()) return {};
+  const Rect outBounds = Rect::FromSize(outSize);
+  const int32_t pw = picture.width, ph = picture.height, tw = target.Width(), th = target.Height();
+  auto at = [&](int32_t x, int32_t y) {
+    const uint8_t* row = picture.bits + static_cast<size_t>(y) * picture.pitch;
+    if (picture.format == PixelFormat::Indexed8) return picture.colors[row[x]];
+    uint32_t v;
+    std::memcpy(&v, row + static_cast<size_t>(x) * 4, 4);
+    return v & 0x00FFFFFFu;
+  };
+  if (tw % pw == 0 && th % ph == 0 && tw / pw == th / ph) {
+    // Each source pixel once through the colour table, then k x k times.
+    const int32_t k = tw / pw;
+    const Rect written = Rect{target.left + source.left * k, target.top + source.top * k,
+                              target.left + source.right * k, target.top + source.bottom * k}
+                             .Intersect(outBounds);
+    if (written.Empty()) return {};
+    for (int32_t sy = source.top; sy < source.bottom; ++sy) {
+      const int32_t y0 = target.top + sy * k;
+      if (y0 + k <= written.top || y0 >= written.bottom) continue;
+      const int32_t firstY = std::max(y0, written.top), endY = std::min(y0 + k, written.bottom);
+      uint32_t* line = out + static_cast<ptrdiff_t>(firstY) * outPitch;
+      for (int32_t sx = source.left; sx < source.right; ++sx) {
+        const int32_t x0 = target.left + sx * k;
+        const int32_t firstX = std::max(x0, written.left), endX = std::min(x0 + k, written.right);
+        if (firstX >= endX) continue;
+        const uint32_t v = at(sx, sy);
+        for (int32_t x = firstX; x < endX; ++x) line[x] = v;
+      }
+      for (int32_t y = firstY + 1; y < endY; ++y)
+        std::memcpy(out + static_cast<ptrdiff_t>(y) * outPitch + written.left, line + written.left,
+                    static_cast<size_t>(written.Width()) * 4);
+    }
+    return written;
+  }
+  // Any other size: every output pixel the average of the source pixels it
+  // covers (at least the one under its top-left corner).
+  auto firstOut = [](int32_t s, int32_t outLen, int32_t inLen) {
+    return static_cast<int32_t>(int64_t{s} * outLen / inLen);
+  };
+  auto endOut = [](int32_t s, int32_t outLen, int32_t inLen) {
+    return static_cast<int32_t>((int64_t{s} * outLen + inLen - 1) / inLen);
+  };
+  const Rect written = Rect{target.left + firstOut(source.left, tw, pw), target.top + firstOut(source.top, th, ph),
+                            target.left + endOut(source.right, tw, pw), target.top + endOut(source.bottom, th, ph)}
+                           .Intersect(target)
+                           .Intersect(outBounds);
+  for (int32_t y = written.top; y < written.bottom; ++y) {
+    const int32_t ty = y - target.top;
+    const int32_t sy0 = static_cast<int32_t>(int64_t{ty} * ph / th);
+    const int32_t sy1 = std::max(sy0 + 1, static_cast<int32_t>((int64_t{ty + 1} * ph + th - 1) / th));
+    uint32_t* line = out + static_cast<ptrdiff_t>(y) * outPitch;
+    for (int32_t x = written.left; x < written.right; ++x) {
+      const int32_t tx = x - target.left;
+      const int32_t sx0 = static_cast<int32_t>(int64_t{tx} * pw / tw);
+      const int32_t sx1 = std::max(sx0 + 1, static_cast<int32_t>((int64_t{tx + 1} * pw + tw - 1) / tw));
+      uint32_t r = 0, g = 0, b = 0, n = 0;
+      for (int32_t sy = sy0; sy < std::min(sy1, ph); ++sy)
+        for (int32_t sx = sx0; sx < std::min(sx1, pw); ++sx) {
+          const uint32_t v = at(sx, sy);
+          r += v >> 16;
+          g += (v >> 8) & 0xFF;
+          b += v & 0xFF;
+          ++n;
+        }
+      line[x] = n ? ((r / n) << 16) | ((g / n) << 8) | (b / n) : 0;
+    }
+  }
+  return written;
 }
 
 }  // namespace platform

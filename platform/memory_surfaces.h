@@ -66,10 +66,23 @@ struct PrimaryPicture {
   PixelFormat format = PixelFormat::Indexed8;
   std::array<uint32_t, 256> colors{};          // 0x00RRGGBB of each index (8 bits)
   const PaletteEntries* palette = nullptr;     // the attached palette, if any
+  // The part that differs from the picture shown before (all of it after a
+  // palette change or when nothing was shown yet); empty when nothing changed.
+  Rect changed;
 
   // The colour of pixel (x, y) as 0x00RRGGBB.
   uint32_t At(int32_t x, int32_t y) const;
+  Rect Bounds() const { return {0, 0, width, height}; }
 };
+
+// Draws `part` of the picture (picture coordinates) as it appears inside
+// `target` (output coordinates, from FitPicture) into an output of 0x00RRGGBB
+// pixels: `out` is its pixel (0, 0), `outPitch` pixels a row, `outSize` its
+// size. Whole-number enlargements convert each source pixel once and repeat
+// it; shrinking averages the source pixels that fall on each output pixel.
+// Returns the output rectangle that was written.
+Rect ScalePicture(const PrimaryPicture& picture, const Rect& part, const Rect& target, uint32_t* out,
+                  int32_t outPitch, Size outSize);
 
 class MemorySurfaces : public SurfaceDevice {
  public:
@@ -105,14 +118,33 @@ class MemorySurfaces : public SurfaceDevice {
   PixelFormat CurrentFormat() const;
   Size CurrentSize();
   void SetLevel(WindowId w, CooperativeLevel level) {
+    if (w != window_) {
+      Settle();
+      shown_ = false;
+    }
     window_ = w;
     level_ = level;
   }
   void SetMode(std::optional<DisplayModeInfo> mode) { mode_ = mode; }
-  void SetPrimary(Surface* s) { primary_ = s; }
+  void SetPrimary(Surface* s) {
+    primary_ = s;
+    shown_ = false;
+  }
   Surface* primary() const { return primary_; }
-  // Shows the primary (when it is not lost) through Show.
-  void Present(ScreenChange change);
+  // Shows the primary (when it is not lost) through Show. `area` is the part
+  // of the primary that was drawn (all of it when not given); a flip works
+  // out itself what differs from the page shown before.
+  void Present(ScreenChange change, const Rect* area = nullptr);
+  // The live primary as it stands (its `changed` is all of it); false when
+  // there is none or it is lost.
+  bool CurrentPicture(PrimaryPicture& out) const;
+  // Where blits onto a surface whose clipper is bound to `window` may write:
+  // the window's client area in screen coordinates, except that the holder
+  // of the exclusive level has the whole screen.
+  Rect WindowClip(WindowId window);
+  // The live primary is about to stop showing what the screen shows (it is
+  // lost or released) without a new picture.
+  void PrimaryLeaving() { Settle(); }
   void Born() { ++live_; }
   void Died() { --live_; }
 
@@ -121,6 +153,9 @@ class MemorySurfaces : public SurfaceDevice {
   virtual Size DesktopSize() = 0;
   // The primary changed: show it for `window`, the holder of the cooperative level.
   virtual void Show(WindowId window, const PrimaryPicture& picture, ScreenChange change) = 0;
+  // A back end that shows pictures later than it is told of them does so now,
+  // while the primary still holds them.
+  virtual void Settle() {}
 
  private:
   WindowSystem& windows_;
@@ -132,6 +167,9 @@ class MemorySurfaces : public SurfaceDevice {
   CooperativeLevel level_ = CooperativeLevel::Normal;
   WindowId window_ = 0;
   Surface* primary_ = nullptr;
+  // Whether the screen shows the primary as it stands: then a flip needs to
+  // show only what differs from the page it replaces.
+  bool shown_ = false;
   int live_ = 0;
 };
 

@@ -167,7 +167,14 @@ void PuzzleWindow::PresentFrame() {
   }
   windowRect_ = platform_.windows().WindowRect(window_);
   if (palette_) Keep(primary_->SetPalette(palette_));
-  Keep(primary_->Blt(&windowRect_, *back_, &kBoardRect, platform::kBltWait));
+  // The board keeps its proportions in a window of another shape (a screen
+  // saver daemon's window on a wide screen), between black bars.
+  const platform::Rect target = platform::FitPicture({kBoardWidth, kBoardHeight}, windowRect_);
+  if (target != windowRect_ && windowRect_ != barsDrawn_) {
+    Keep(primary_->DcFillBlack(windowRect_));
+    barsDrawn_ = windowRect_;
+  }
+  Keep(primary_->Blt(&target, *back_, &kBoardRect, platform::kBltWait));
 }
 
 void PuzzleWindow::PuzzleTick() {

@@ -85,6 +85,7 @@ class PuzzleWindow final : public platform::WindowHandler, private PictureLoader
   std::shared_ptr<platform::Clipper> windowClipper_;
   platform::SurfaceResult lastResult_ = platform::SurfaceResult::Ok;
   platform::Rect windowRect_;
+  platform::Rect barsDrawn_;  // the window rectangle whose bars are black
   std::string archivePath_;
   uint32_t startTime_ = 0;
   bool running_ = false;

@@ -13,6 +13,7 @@ packages=(
   xvfb x11-utils                    # desktop tests without a display
   libxtst-dev xfonts-base           # synthetic input and message-box fonts in those tests
   sox                               # an outside decoder the sound tests compare with
+  xscreensaver                      # the savers as hacks of the real screen-saver daemon, tested
 )
 
 missing=()

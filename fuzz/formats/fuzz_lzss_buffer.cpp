@@ -21,12 +21,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (buffer[i] != 0xA5) std::abort();
   }
 
-  // The same stream in pieces of 1 to 32 bytes of output.
+  // The same stream in pieces of 1 to 32 bytes of output, larger ones (up to
+  // 4 KB) after the first hundred.
   formats::LzssDecoder pieces;
   size_t position = 0, total = 0;
-  uint8_t piece[32];
+  uint8_t piece[4096];
   for (size_t step = 0; total < produced; ++step) {
-    const size_t want = 1 + (step * 7 + size) % sizeof piece;
+    const size_t want = 1 + (step * 7 + size) % (step < 100 ? 32 : sizeof piece);
     const size_t n = pieces.Decode(stream, &position, std::span<uint8_t>(piece, want));
     if (n == 0) break;
     if (std::memcmp(piece, buffer.data() + total, std::min(n, produced - total)) != 0) std::abort();

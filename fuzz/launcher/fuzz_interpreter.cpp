@@ -9,6 +9,9 @@
 // padded to 4096 bytes, the save file "FLAG0001"; "FLAG0000" is a sound
 // save naming A.MES. The folder lies on the read-only CD drive, so every
 // save that writes fails (quickly) with its fatal report.
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -86,6 +89,21 @@ void PutHost(const std::string& path, const uint8_t* data, size_t size) {
   if (!out) std::abort();
 }
 
+// Zeroes a large buffer: whole pages are handed back to the system, which
+// gives them back zero-filled when touched, so a run pays only for the pages
+// the previous one wrote.
+void ClearPages(std::span<uint8_t> bytes) {
+  const uintptr_t page = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
+  const uintptr_t begin = reinterpret_cast<uintptr_t>(bytes.data()), end = begin + bytes.size();
+  const uintptr_t first = (begin + page - 1) / page * page, last = end / page * page;
+  if (last <= first || madvise(reinterpret_cast<void*>(first), last - first, MADV_DONTNEED) != 0) {
+    std::memset(bytes.data(), 0, bytes.size());
+    return;
+  }
+  std::memset(bytes.data(), 0, first - begin);
+  std::memset(reinterpret_cast<void*>(last), 0, end - last);
+}
+
 // Memory and the message log are large: made once, cleared for each run.
 launcher::ScriptMemory& Memory() {
   static launcher::ScriptMemory memory;
@@ -103,7 +121,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   PutHost(root.path() + "/Q/F/FLAG0001", save.data(), save.size());
 
   launcher::ScriptMemory& memory = Memory();
-  std::memset(memory.bytes().data(), 0, memory.bytes().size());
+  ClearPages(memory.bytes());
   std::copy(data, data + size, memory.bytes().begin());
 
   FuzzHost host({data, size});

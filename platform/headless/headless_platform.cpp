@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 
 #include "platform/keys.h"
@@ -162,8 +163,37 @@ bool HeadlessPlatform::Finish() {
 }
 
 const std::vector<uint32_t>* HeadlessPlatform::Framebuffer(WindowId w) const {
-  auto it = wins_.find(w);
-  return it == wins_.end() ? nullptr : &it->second.fb;
+  Win* win = FindConst(w);
+  if (!win) return nullptr;
+  const_cast<HeadlessPlatform*>(this)->SettleFramebuffer(*win);
+  return &win->fb;
+}
+
+void HeadlessPlatform::SettleFramebuffer(Win& w) {
+  surfaces_.Settle();
+  SettlePaints(w);
+}
+
+void HeadlessPlatform::SettlePaints(Win& w) {
+  std::vector<Rect> pending;
+  pending.swap(w.indicesPending);
+  if (pending.empty() || w.indices.size() != w.fb.size()) return;
+  uint32_t lut[256];
+  for (int i = 0; i < 256; ++i) {
+    const Bgrx& c = w.indicesColors[i];
+    lut[i] = (uint32_t{c.r} << 16) | (uint32_t{c.g} << 8) | c.b;
+  }
+  const Rect client{0, 0, w.screen.Width(), w.screen.Height()};
+  const size_t fbw = static_cast<size_t>(client.right);
+  for (const Rect& piece : pending) {
+    const Rect r = piece.Intersect(client);
+    for (int32_t y = r.top; y < r.bottom; ++y) {
+      const uint8_t* in = w.indices.data() + y * fbw + r.left;
+      uint32_t* out = w.fb.data() + y * fbw + r.left;
+      for (int32_t x = 0; x < r.Width(); ++x) out[x] = lut[in[x]];
+    }
+    if (r == client) w.fbMatchesColors = true;
+  }
 }
 
 Size HeadlessPlatform::FramebufferSize(WindowId w) const {
@@ -180,13 +210,15 @@ std::vector<WindowId> HeadlessPlatform::LiveWindows() const {
 
 bool HeadlessPlatform::IsMain(const Win& w) const { return w.id == main_; }
 
-void HeadlessPlatform::KeepFrame(const Win& w) {
+void HeadlessPlatform::KeepFrame(Win& w) {
   if (!IsMain(w) || ended_) return;
+  SettleFramebuffer(w);
   keptFrame_ = w.fb;
   keptSize_ = {w.screen.Width(), w.screen.Height()};
 }
 
 bool HeadlessPlatform::CaptureMain(std::vector<uint32_t>& pixels, Size& size) const {
+  if (Win* m = FindConst(main_); m && !ended_) const_cast<HeadlessPlatform*>(this)->SettleFramebuffer(*m);
   auto it = wins_.find(main_);
   if (!ended_ && it != wins_.end()) {
     pixels = it->second.fb;
@@ -236,6 +268,9 @@ void HeadlessPlatform::Layout(Win& w) {
       break;
   }
   w.fb.assign(static_cast<size_t>(std::max(0, w.screen.Width())) * std::max(0, w.screen.Height()), 0);
+  w.indices.clear();
+  w.indicesPending.clear();
+  w.fbMatchesColors = false;
 }
 
 std::optional<Rect> HeadlessPlatform::NativeWindowRect(NativeHandle h) {
@@ -537,27 +572,43 @@ void HeadlessPlatform::EndRun() {
 
 void HeadlessPlatform::DrawIndexed(const PaintSession& session, const IndexedView& src, const ColorTable& colors,
                                    Point dest) {
+  surfaces_.Settle();
   Win* w = Find(session.window);
   if (!w || !src.bits || src.width <= 0 || src.height <= 0) return;
-  uint32_t lut[256];
-  for (int i = 0; i < 256; ++i) lut[i] = (uint32_t{colors[i].r} << 16) | (uint32_t{colors[i].g} << 8) | colors[i].b;
+  // What was painted through other colours becomes RGB first; so do many pieces.
+  if (colors != w->indicesColors) {
+    SettlePaints(*w);
+    w->fbMatchesColors = false;
+  } else if (w->indicesPending.size() > 64) {
+    SettlePaints(*w);
+  }
+  w->indicesColors = colors;
+  if (w->indices.size() != w->fb.size()) w->indices.assign(w->fb.size(), 0);
   const int32_t fbw = w->screen.Width();
   Rect client{0, 0, fbw, w->screen.Height()};
   Rect picture = Rect::FromXYWH(dest.x, dest.y, src.width, src.height);
   for (const Rect& c : session.clip) {
     Rect r = c.Intersect(client).Intersect(picture);
     if (r.Empty()) continue;
-    for (int32_t y = r.top; y < r.bottom; ++y) {
-      const uint8_t* row = src.Row(y - dest.y) + (r.left - dest.x);
-      uint32_t* out = w->fb.data() + static_cast<size_t>(y) * fbw + r.left;
-      for (int32_t x = 0; x < r.Width(); ++x) out[x] = lut[row[x]];
+    for (int32_t y = r.top; y < r.bottom; ++y)
+      std::memcpy(w->indices.data() + static_cast<size_t>(y) * fbw + r.left, src.Row(y - dest.y) + (r.left - dest.x),
+                  static_cast<size_t>(r.Width()));
+    // Pixels around the pieces already show their indices in these colours:
+    // the pieces merge into one box, converted once when looked at.
+    if (w->fbMatchesColors && !w->indicesPending.empty()) {
+      w->indicesPending[0] = w->indicesPending[0].Union(r);
+    } else {
+      w->indicesPending.push_back(r);
     }
   }
 }
 
 void HeadlessPlatform::Fill(const PaintSession& session, const Rect& area, Bgrx color) {
+  surfaces_.Settle();
   Win* w = Find(session.window);
   if (!w) return;
+  SettlePaints(*w);
+  w->fbMatchesColors = false;
   uint32_t v = (uint32_t{color.r} << 16) | (uint32_t{color.g} << 8) | color.b;
   const int32_t fbw = w->screen.Width();
   Rect client{0, 0, fbw, w->screen.Height()};

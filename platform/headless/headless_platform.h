@@ -94,7 +94,8 @@ class HeadlessPlatform final : public Platform, private WindowSystem, private Di
   void QueueAnswer(int answer) { answers_.push_back(answer); }
   const std::vector<BoxLogEntry>& boxLog() const { return boxLog_; }
   void SetCursor(Point p) { cursor_ = p; }
-  // The framebuffer of a live window, pixels 0x00RRGGBB top-down; empty if none.
+  // The framebuffer of a live window, pixels 0x00RRGGBB top-down; null if none.
+  // It is brought up to date by this call: ask again after the program drew.
   const std::vector<uint32_t>* Framebuffer(WindowId w) const;
   Size FramebufferSize(WindowId w) const;
   // The picture --screenshot writes: the main window now, or as it was when
@@ -122,6 +123,14 @@ class HeadlessPlatform final : public Platform, private WindowSystem, private Di
     bool destroying = false;
     std::vector<Rect> invalid;  // client coordinates
     std::vector<uint32_t> fb;
+    // Paints keep the palette indices and their colour table; they become
+    // RGB in `fb` only when somebody looks (or the colours change).
+    std::vector<uint8_t> indices;
+    std::vector<Rect> indicesPending;  // the parts of `indices` not yet in `fb`
+    ColorTable indicesColors{};
+    // Every pixel of `fb` outside the pending parts is its index through
+    // `indicesColors`: then the pending parts may be settled as one box.
+    bool fbMatchesColors = false;
     std::unique_ptr<posix::InstanceLocks::Held> lock;
   };
 
@@ -177,8 +186,12 @@ class HeadlessPlatform final : public Platform, private WindowSystem, private Di
   void EndRun();                      // --run-for reached
   bool NextWork(std::optional<uint64_t> dueElapsed);  // advance the clock to the next thing that happens
   void OnIdleForever();
-  void KeepFrame(const Win& w);
+  void KeepFrame(Win& w);
+  // Brings a window's framebuffer up to date: the primary shown in it, then its paints.
+  void SettleFramebuffer(Win& w);
+  void SettlePaints(Win& w);
   bool IsMain(const Win& w) const;
+  Win* FindConst(WindowId w) const { return const_cast<HeadlessPlatform*>(this)->Find(w); }
 
   VirtualClock clock_;
   Size screen_{640, 480};
@@ -201,7 +214,8 @@ class HeadlessPlatform final : public Platform, private WindowSystem, private Di
   std::vector<uint32_t> keptFrame_;
   Size keptSize_;
   posix::InstanceLocks locks_;
-  HeadlessSurfaces surfaces_{*this};
+  // Mutable: looking at a framebuffer first brings it up to date with the primary.
+  mutable HeadlessSurfaces surfaces_{*this};
   HeadlessSound sound_{clock_, options()};
 };
 

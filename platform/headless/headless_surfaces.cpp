@@ -12,27 +12,45 @@ Size HeadlessSurfaces::DesktopSize() { return owner_.screen_; }
 
 void HeadlessSurfaces::Show(WindowId window, const PrimaryPicture& picture, ScreenChange change) {
   if (change != ScreenChange::Other) {
-    FrameRecord f;
-    f.frame = frames_.size() + 1;
-    f.timeMs = owner_.clock().NowMs();
-    f.kind = change;
-    if (picture.palette) f.palette = *picture.palette;
-    frames_.push_back(f);
+    ++frameCount_;
+    if (recording_) {
+      FrameRecord f;
+      f.frame = frameCount_;
+      f.timeMs = owner_.clock().NowMs();
+      f.kind = change;
+      if (picture.palette) f.palette = *picture.palette;
+      frames_.push_back(f);
+    }
   }
+  pending_ = window;
+  // The primary will replace the whole framebuffer: earlier paints are moot.
+  if (HeadlessPlatform::Win* w = owner_.Find(window)) {
+    w->indicesPending.clear();
+    w->fbMatchesColors = false;
+  }
+}
+
+void HeadlessSurfaces::Settle() {
+  if (!pending_) return;
+  const WindowId window = *pending_;
+  pending_.reset();
+  PrimaryPicture picture;
   HeadlessPlatform::Win* w = owner_.Find(window);
-  if (!w) return;
-  // The window shows the part of the screen it covers.
-  const int32_t fbw = w->screen.Width();
-  const Rect shown = w->screen.Intersect({0, 0, picture.width, picture.height});
+  if (!w || !CurrentPicture(picture)) return;
+  const int32_t fbw = w->screen.Width(), fbh = w->screen.Height();
   std::fill(w->fb.begin(), w->fb.end(), 0u);
+  if (fbw <= 0 || fbh <= 0) return;
+  if (displayMode()) {
+    // A mode of its own: the picture is the whole screen, kept in proportion inside the window.
+    const Rect target = FitPicture({picture.width, picture.height}, {0, 0, fbw, fbh});
+    ScalePicture(picture, picture.Bounds(), target, w->fb.data(), fbw, {fbw, fbh});
+    return;
+  }
+  // The shared desktop: the window shows the part of the screen it covers.
+  const Rect shown = w->screen.Intersect(picture.Bounds());
   for (int32_t y = shown.top; y < shown.bottom; ++y) {
     uint32_t* out = w->fb.data() + static_cast<size_t>(y - w->screen.top) * fbw + (shown.left - w->screen.left);
-    const uint8_t* row = picture.bits + static_cast<size_t>(y) * picture.pitch;
-    if (picture.format == PixelFormat::Indexed8) {
-      for (int32_t x = shown.left; x < shown.right; ++x) *out++ = picture.colors[row[x]];
-    } else {
-      for (int32_t x = shown.left; x < shown.right; ++x) *out++ = picture.At(x, y);
-    }
+    for (int32_t x = shown.left; x < shown.right; ++x) *out++ = picture.At(x, y);
   }
 }
 

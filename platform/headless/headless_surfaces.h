@@ -1,9 +1,12 @@
 #pragma once
 // The headless surfaces: surfaces in memory, the primary shown in the
 // framebuffer of the window that holds the cooperative level (so that
-// --screenshot shows what was flipped), and every flip, and every copy onto
-// the primary itself, recorded with its virtual time and palette.
+// --screenshot shows what was flipped). Turning the primary into RGB waits
+// until somebody looks at the framebuffer, so that a run of hours costs only
+// the drawing. Flips, and copies onto the primary itself, are counted; tests
+// that ask get each one recorded with its virtual time and palette.
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "platform/memory_surfaces.h"
@@ -23,7 +26,13 @@ struct FrameRecord {
 class HeadlessSurfaces final : public MemorySurfaces {
  public:
   explicit HeadlessSurfaces(HeadlessPlatform& owner);
+  // From now on every frame is recorded (none are by default).
+  void RecordFrames() { recording_ = true; }
   const std::vector<FrameRecord>& frames() const { return frames_; }
+  // Frames shown so far, recorded or not.
+  uint64_t frameCount() const { return frameCount_; }
+  // Brings the framebuffer of the window that shows the primary up to date.
+  void Settle() override;
 
  protected:
   Size DesktopSize() override;
@@ -31,7 +40,11 @@ class HeadlessSurfaces final : public MemorySurfaces {
 
  private:
   HeadlessPlatform& owner_;
+  bool recording_ = false;
+  uint64_t frameCount_ = 0;
   std::vector<FrameRecord> frames_;
+  // The window whose framebuffer is behind the primary.
+  std::optional<WindowId> pending_;
 };
 
 }  // namespace platform::headless

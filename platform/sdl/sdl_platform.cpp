@@ -3,19 +3,17 @@
 #include <SDL.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdlib>
 #include <cstdio>
-#include <ctime>
 #include <deque>
 #include <map>
-#include <thread>
 #include <vector>
 
 #include "platform/keys.h"
 #include "platform/memory_surfaces.h"
 #include "platform/png/png_io.h"
 #include "platform/posix/instance_lock.h"
+#include "platform/posix/system_clock.h"
 #include "platform/sdl/sdl_sound.h"
 #include "platform/sdl/sdl_support.h"
 #include "platform/sdl/x11_native.h"
@@ -23,26 +21,6 @@
 
 namespace platform::sdl {
 namespace {
-
-class RealClock final : public Clock {
- public:
-  uint32_t NowMs() override {
-    auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start_);
-    return static_cast<uint32_t>(static_cast<uint64_t>(ms.count()));
-  }
-  LocalTime Local() override {
-    auto now = std::chrono::system_clock::now();
-    std::time_t secs = std::chrono::system_clock::to_time_t(now);
-    auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000;
-    std::tm tm{};
-    localtime_r(&secs, &tm);
-    return ToLocalTime(tm, static_cast<uint32_t>(ms));
-  }
-  void Sleep(uint32_t ms) override { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
-
- private:
-  std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
-};
 
 // Runs an SDL message box; the pressed button's id, -1 when it was closed
 // without one, nullopt when it could not be shown.
@@ -182,6 +160,10 @@ class SdlPlatform final : public Platform, private WindowSystem, private Display
     bool destroying = false;
     std::vector<Rect> invalid;  // client coordinates
     SDL_Surface* lastSurface = nullptr;
+    // Where the primary was last shown: a picture in another place, or on a
+    // new surface, is shown whole.
+    SDL_Surface* shownSurface = nullptr;
+    Rect shownTarget;
     std::unique_ptr<posix::InstanceLocks::Held> lock;
   };
 
@@ -751,9 +733,11 @@ class SdlPlatform final : public Platform, private WindowSystem, private Display
  public:
   Size screen() const { return screen_; }
 
-  // The primary in the window: with a display mode of its own, scaled to fill
-  // the window with its proportions kept (black bars beside); on the shared
-  // desktop, the part of the screen the window covers.
+  // The primary in the window. With a display mode of its own the picture is
+  // the whole screen: enlarged by the largest whole number that fits the
+  // window (shrunk smoothly when it does not fit once), centred between black
+  // bars. On the shared desktop the window shows the part of the screen it
+  // covers. Only what changed since the last picture is converted and pushed.
   void ShowPrimary(WindowId id, const PrimaryPicture& picture, bool ownMode) {
     Win* w = Find(id);
     if (!w || !w->visible || picture.width <= 0 || picture.height <= 0) return;
@@ -764,43 +748,46 @@ class SdlPlatform final : public Platform, private WindowSystem, private Display
                                      w->screen.Width(), w->screen.Height())
                           .Intersect({0, 0, surf->w, surf->h});
     if (area.Empty()) return;
-    // Where the picture goes (host coordinates) and which part of it that is.
-    Rect target = area;
-    Rect source = Rect::FromXYWH(w->screen.left, w->screen.top, w->screen.Width(), w->screen.Height());
-    if (ownMode) {
-      const int64_t aw = area.Width(), ah = area.Height();
-      int64_t tw = aw, th = ah;
-      if (aw * picture.height > ah * picture.width) {
-        tw = ah * picture.width / picture.height;
+    // Where the whole picture lies, in the host surface's coordinates.
+    const Rect target = ownMode ? FitPicture({picture.width, picture.height}, area)
+                                : Rect::FromXYWH(-host->screen.left, -host->screen.top, picture.width, picture.height);
+    Rect part = picture.changed;
+    std::vector<SDL_Rect> pushed;
+    if (w->shownSurface != surf || w->shownTarget != target) {
+      // A new surface or a new place: everything again, bars included.
+      w->shownSurface = surf;
+      w->shownTarget = target;
+      part = picture.Bounds();
+      if (target != area) {
+        SDL_Rect whole{area.left, area.top, area.Width(), area.Height()};
+        SDL_FillRect(surf, &whole, SDL_MapRGB(surf->format, 0, 0, 0));
+        pushed.push_back(whole);
+      }
+    }
+    // On the shared desktop only the window's own part of the screen.
+    if (!ownMode) part = part.Intersect(area.Offset(host->screen.left, host->screen.top));
+    if (!part.Empty() && !target.Empty()) {
+      if (SDL_MUSTLOCK(surf) && SDL_LockSurface(surf) != 0) return;
+      Rect written;
+      if (surf->format->format == SDL_PIXELFORMAT_RGB888) {
+        written = ScalePicture(picture, part, target, static_cast<uint32_t*>(surf->pixels), surf->pitch / 4,
+                               {surf->w, surf->h});
       } else {
-        th = aw * picture.height / picture.width;
+        scratch_.resize(static_cast<size_t>(surf->w) * surf->h);
+        written = ScalePicture(picture, part, target, scratch_.data(), surf->w, {surf->w, surf->h});
+        if (!written.Empty()) {
+          const uint32_t* from = scratch_.data() + static_cast<size_t>(written.top) * surf->w + written.left;
+          uint8_t* to = static_cast<uint8_t*>(surf->pixels) + static_cast<ptrdiff_t>(written.top) * surf->pitch +
+                        static_cast<ptrdiff_t>(written.left) * surf->format->BytesPerPixel;
+          SDL_ConvertPixels(written.Width(), written.Height(), SDL_PIXELFORMAT_RGB888, from, surf->w * 4,
+                            surf->format->format, to, surf->pitch);
+        }
       }
-      target = Rect::FromXYWH(area.left + static_cast<int32_t>((aw - tw) / 2),
-                              area.top + static_cast<int32_t>((ah - th) / 2), static_cast<int32_t>(tw),
-                              static_cast<int32_t>(th));
-      source = {0, 0, picture.width, picture.height};
-      SDL_Rect whole{area.left, area.top, area.Width(), area.Height()};
-      if (target != area) SDL_FillRect(surf, &whole, SDL_MapRGB(surf->format, 0, 0, 0));
+      if (SDL_MUSTLOCK(surf)) SDL_UnlockSurface(surf);
+      written = written.Intersect(area);
+      if (!written.Empty()) pushed.push_back({written.left, written.top, written.Width(), written.Height()});
     }
-    if (target.Empty() || source.Empty()) return;
-    if (SDL_MUSTLOCK(surf) && SDL_LockSurface(surf) != 0) return;
-    std::vector<uint32_t> row(static_cast<size_t>(target.Width()));
-    const Rect inside{0, 0, picture.width, picture.height};
-    for (int32_t y = target.top; y < target.bottom; ++y) {
-      const int32_t sy = source.top + static_cast<int32_t>(int64_t{y - target.top} * source.Height() / target.Height());
-      for (int32_t x = target.left; x < target.right; ++x) {
-        const int32_t sx =
-            source.left + static_cast<int32_t>(int64_t{x - target.left} * source.Width() / target.Width());
-        row[x - target.left] = inside.Contains({sx, sy}) ? picture.At(sx, sy) : 0;
-      }
-      uint8_t* out = static_cast<uint8_t*>(surf->pixels) + static_cast<ptrdiff_t>(y) * surf->pitch +
-                     static_cast<ptrdiff_t>(target.left) * surf->format->BytesPerPixel;
-      SDL_ConvertPixels(target.Width(), 1, SDL_PIXELFORMAT_RGB888, row.data(), target.Width() * 4,
-                        surf->format->format, out, surf->pitch);
-    }
-    if (SDL_MUSTLOCK(surf)) SDL_UnlockSurface(surf);
-    SDL_Rect update{area.left, area.top, area.Width(), area.Height()};
-    SDL_UpdateWindowSurfaceRects(host->sdl, &update, 1);
+    if (!pushed.empty()) SDL_UpdateWindowSurfaceRects(host->sdl, pushed.data(), static_cast<int>(pushed.size()));
   }
 
  private:
@@ -904,7 +891,7 @@ class SdlPlatform final : public Platform, private WindowSystem, private Display
   // Lives until SDL has closed its connections, which may still report
   // errors about foreign windows that went away.
   std::unique_ptr<x11::ErrorGuard> guard_;
-  RealClock clock_;
+  posix::SystemClock clock_;
   bool x11_ = false;
   x11::NativeWindows native_;
   uint64_t lostErrorsSeen_ = 0;
@@ -925,6 +912,8 @@ class SdlPlatform final : public Platform, private WindowSystem, private Display
   bool ended_ = false;
   std::vector<uint32_t> keptFrame_;
   Size keptSize_;
+  // Pixels of a picture on its way to a window surface of another format.
+  std::vector<uint32_t> scratch_;
   posix::InstanceLocks locks_;
   SdlSurfaces surfaces_{*this, *this};
   std::unique_ptr<SdlSound> sound_ = std::make_unique<SdlSound>(clock_, options());

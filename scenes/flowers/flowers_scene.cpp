@@ -293,6 +293,8 @@ saverhost::SaverInfo FlowersSaverInfo() {
   info.name = "flowers";
   info.tickPeriodMs = 20;
   info.aboutTitle = "花とカスリ Version 1.0";
+  // This saver's about box alone has a blank after its caption.
+  info.aboutCaption = std::string(saverhost::kSaverCaption) + " ";
   info.makeScene = MakeFlowersScene;
   return info;
 }

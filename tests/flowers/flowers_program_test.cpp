@@ -73,6 +73,16 @@ TEST_F(FlowersProgram, PreviewDrawsInItsWindow) {
   EXPECT_GT(lit, 400);
 }
 
-TEST_F(FlowersProgram, EndsOnTheFirstKey) { EXPECT_EQ(Run("/s --input 1500:key:32"), 0); }
+// A key at 1.5 s ends the run there: the last picture is the one a run of
+// 1.5 s ends on, not the one of the minute the run would last otherwise.
+TEST_F(FlowersProgram, EndsOnTheFirstKey) {
+  const std::string clock = " --local-time \"2024-05-01 10:00:00\"";
+  const pngio::Image byKey = Shot("/s --input 1500:key:32 --run-for 60000" + clock);
+  const pngio::Image at1500 = Shot("/s --run-for 1500" + clock);
+  const pngio::Image later = Shot("/s --run-for 60000" + clock);
+  ASSERT_FALSE(byKey.pixels.empty());
+  EXPECT_TRUE(byKey.pixels == at1500.pixels) << "the key did not end the run at once";
+  EXPECT_FALSE(later.pixels == at1500.pixels);
+}
 
 }  // namespace

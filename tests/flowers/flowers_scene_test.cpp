@@ -5,6 +5,8 @@
 #include <set>
 #include <vector>
 
+#include "saverhost/random.h"
+#include "saverhost/saver_app.h"
 #include "tests/flowers/flowers_fixture.h"
 
 namespace flowers::testing {
@@ -29,6 +31,40 @@ std::set<uint8_t> FigureOnlyColours() {
   return only;
 }
 
+// The scene's choices come from the local time it starts at, and from nothing else.
+TEST_F(FlowersTest, SameLocalTimeSameChoicesAnotherTimeOthers) {
+  auto run = [&](const std::string& localTime) {
+    Start(1366, 768, localTime);
+    for (int i = 0; i < 2500; ++i) scene->Tick();  // fifty seconds: the first flowers' variants are chosen
+    const auto& b = scene->backBuffer();
+    return std::make_pair(scene->row(), std::vector<uint8_t>(b.bits, b.bits + static_cast<size_t>(b.stride) * b.height));
+  };
+  const auto first = run("2024-05-01 10:00:00");
+  EXPECT_EQ(run("2024-05-01 10:00:00"), first);
+  int differing = 0;
+  for (const char* other : {"2024-05-01 10:00:01", "2024-05-01 10:00:02", "2024-05-01 10:00:03"})
+    differing += run(other) != first;
+  EXPECT_GE(differing, 2);
+}
+
+TEST_F(FlowersTest, TheSaversTickTitleAndCaption) {
+  const saverhost::SaverInfo info = FlowersSaverInfo();
+  EXPECT_EQ(info.tickPeriodMs, 20u);
+  EXPECT_EQ(info.aboutTitle, "花とカスリ Version 1.0");
+  // Unlike the other savers' captions, this one ends in a blank.
+  EXPECT_EQ(info.aboutCaption, "oxa ｽｸﾘｰﾝ ｾｰﾊﾞｰ ");
+  // And the about box shows them.
+  platform::CommonOptions o;
+  o.headless = true;
+  o.root = ::testing::TempDir();
+  platform::headless::HeadlessPlatform p(o);
+  EXPECT_EQ(saverhost::SaverMain(p, {"flowers"}, info), 0);
+  ASSERT_EQ(p.boxLog().size(), 1u);
+  EXPECT_EQ(p.boxLog()[0].dialogId, 100);
+  EXPECT_EQ(p.boxLog()[0].caption, "oxa ｽｸﾘｰﾝ ｾｰﾊﾞｰ ");
+  EXPECT_NE(p.boxLog()[0].text.find("花とカスリ Version 1.0"), std::string::npos);
+}
+
 TEST_F(FlowersTest, TheRowAndTheGirlStandWhereTheScreenSizeSays) {
   const struct {
     int w, h;
@@ -39,8 +75,9 @@ TEST_F(FlowersTest, TheRowAndTheGirlStandWhereTheScreenSizeSays) {
     const int w = (size.w + 3) & ~3, f = w / 5;
     EXPECT_EQ(W(), w);
     const int r = scene->row();
-    EXPECT_EQ(r % 160, 0);
-    EXPECT_LT(r, size.h / 160 * 160);
+    // The first draw of the scene's numbers, seeded by the local time, picks one of the H/160 rows.
+    uint32_t state = saverhost::SeedFromLocalTime(platform::LocalTime{2024, 5, 3, 1, 10, 0, 0, 0});
+    EXPECT_EQ(r, 160 * static_cast<int>(saverhost::NextRandom(state, 0, static_cast<uint32_t>(size.h / 160))));
     for (int j = 0; j < kFlowers; ++j) {
       EXPECT_EQ(scene->FlowerX(j), j * f + (f - kFlowerWidth) / 2);
       const auto& flower = scene->slot(kFirstFlowerSlot + j);

@@ -113,6 +113,7 @@ TEST_F(HeadlessTest, PaintDrawsOnlyInsideTheInvalidArea) {
   p.windows().Invalidate(w, Rect{6, 0, 20, 1});  // clipped to the client area
   p.windows().Update(w);
   EXPECT_EQ(h.lastClip.bounds, (Rect{2, 0, 8, 3}));
+  p.Framebuffer(w);  // brought up to date when looked at
   for (int y = 0; y < 4; ++y) {
     for (int x = 0; x < 8; ++x) {
       bool inside = (x >= 2 && x < 4 && y >= 1 && y < 3) || (x >= 6 && y == 0);

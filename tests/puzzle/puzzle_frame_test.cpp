@@ -128,6 +128,7 @@ struct TestMachine {
 
 class PuzzleFrameTest : public ::testing::Test {
  protected:
+  PuzzleFrameTest() { m_.p.headlessSurfaces().RecordFrames(); }
   void PutArchive(const std::string& path) { ASSERT_TRUE(m_.root.Put(path, Archive())); }
   std::string WindowsDir() { return m_.InWindows(); }
   std::string SystemDir() { return m_.InSystem(); }
@@ -495,6 +496,65 @@ TEST_F(PuzzleFrameTest, PaletteQueryRestoresALostPrimary) {
   platform::Size size;
   ASSERT_TRUE(p_.CaptureMain(px, size));
   EXPECT_GT(std::count_if(px.begin(), px.end(), [](uint32_t c) { return (c & 0xFF) == 100; }), 640 * 480 - 5000);
+}
+
+// The 640x480 board on screens and windows of other sizes: whole, kept in
+// proportion between black bars, enlarged by whole numbers, shrunk smoothly.
+TEST(PuzzleScreenShapes, TheBoardIsWholeAndKeepsItsProportions) {
+  struct Case {
+    const char* what;
+    platform::Size screen;
+    bool windowed;
+    bool hack;                // drawn into the root window, as a screen saver daemon asks
+    platform::Size shown;     // the window's size
+    platform::Rect board;     // where the board lies in it
+  };
+  const Case cases[] = {
+      {"--window on a larger screen", {1024, 768}, true, false, {640, 480}, {0, 0, 640, 480}},
+      {"full screen 16:9", {1280, 720}, false, false, {1280, 720}, {320, 120, 960, 600}},
+      {"full screen 1920x1080, twice the size", {1920, 1080}, false, false, {1920, 1080}, {320, 60, 1600, 1020}},
+      {"full screen smaller than the board", {400, 300}, false, false, {400, 300}, {0, 0, 400, 300}},
+      {"a daemon's window 16:9", {1280, 720}, false, true, {1280, 720}, {320, 120, 960, 600}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    platform::machine::TemporaryRoot root;
+    platform::CommonOptions o = TestMachine::Options(root);
+    o.screenSize = c.screen;
+    o.windowed = c.windowed;
+    o.hostRoot = c.hack;
+    HeadlessPlatform p(o);
+    ASSERT_TRUE(root.Put(root.machine().folders().SystemDirectory() + "\\puzzle.arc", Archive()));
+    PuzzleApp app(p, {"tilepuzzle", "/s"});
+    ASSERT_TRUE(app.InitInstance());
+    p.virtualClock().AdvanceTo(100);
+    app.OnIdle();  // the first step: the whole picture
+    const int picture = app.window()->cycle().currentPicture;
+    std::vector<uint32_t> px;
+    platform::Size size;
+    ASSERT_TRUE(p.CaptureMain(px, size));
+    ASSERT_EQ(size, c.shown);
+    auto at = [&](int32_t x, int32_t y) { return px.at(static_cast<size_t>(y) * size.width + x); };
+    // The middle of every cell shows its own tile.
+    for (int cell = 0; cell < 16; ++cell) {
+      const int32_t x = c.board.left + ((cell % 4) * 160 + 80) * c.board.Width() / 640;
+      const int32_t y = c.board.top + ((cell / 4) * 120 + 60) * c.board.Height() / 480;
+      EXPECT_EQ(at(x, y), (uint32_t(48 + cell + 16 * picture) << 16) | uint32_t(20 * picture) << 8 | 100)
+          << "cell " << cell;
+    }
+    // Its corners are the picture's, just inside the board; outside only black.
+    EXPECT_NE(at(c.board.left, c.board.top), 0u);
+    EXPECT_NE(at(c.board.right - 1, c.board.bottom - 1), 0u);
+    if (c.board.left > 0) {
+      EXPECT_EQ(at(c.board.left - 1, c.board.top), 0u);
+      EXPECT_EQ(at(c.board.right, c.board.bottom - 1), 0u);
+    }
+    if (c.board.top > 0) {
+      EXPECT_EQ(at(c.board.left, c.board.top - 1), 0u);
+      EXPECT_EQ(at(c.board.right - 1, c.board.bottom), 0u);
+    }
+    app.window()->Teardown();
+  }
 }
 
 TEST_F(PuzzleFrameTest, SecondInstanceEndsAtOnce) {

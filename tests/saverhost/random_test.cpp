@@ -25,11 +25,12 @@ TEST(NextRandom, FollowsTheMixingRule) {
   }
 }
 
-TEST(NextRandom, SameSeedSameChoices) {
+TEST(NextRandom, TheSeedIsTheSumOfTheLocalTimesFields) {
   platform::LocalTime t{1998, 4, 3, 15, 10, 20, 30, 400};
   EXPECT_EQ(SeedFromLocalTime(t), 1998u + 4 + 3 + 15 + 10 + 20 + 30 + 400);
-  uint32_t a = SeedFromLocalTime(t), b = a;
-  for (uint32_t tick = 0; tick < 50; ++tick) EXPECT_EQ(NextRandom(a, tick, 97), NextRandom(b, tick, 97));
+  // The largest fields do not overflow into anything but the sum.
+  platform::LocalTime top{65535, 65535, 65535, 65535, 65535, 65535, 65535, 65535};
+  EXPECT_EQ(SeedFromLocalTime(top), 8u * 65535u);
 }
 
 TEST(Countdown, ReportsRunningOutOnceAcrossTheClockWrap) {

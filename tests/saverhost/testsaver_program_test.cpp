@@ -67,8 +67,21 @@ TEST_F(TestSaverProgram, PreviewRunsInItsParentsSize) {
   EXPECT_GT(colours.size(), 5u);
 }
 
+// A key at 1.5 s ends the run there: the last picture is the one a run of
+// 1.5 s ends on, not the one of the minute the run would last otherwise.
 TEST_F(TestSaverProgram, EndsOnTheFirstKey) {
-  ASSERT_EQ(Run("/s --input 1500:key:32"), 0);
+  auto shot = [&](const std::string& args) {
+    const std::string png = (dir_ / "shot.png").string();
+    EXPECT_EQ(Run("/s --local-time \"2024-05-01 10:00:00\" --screenshot " + png + " " + args), 0);
+    pngio::Image img;
+    Colours(png, img);
+    return img.pixels;
+  };
+  const auto byKey = shot("--input 1500:key:32 --run-for 60000");
+  const auto at1500 = shot("--run-for 1500");
+  ASSERT_FALSE(byKey.empty());
+  EXPECT_TRUE(byKey == at1500) << "the key did not end the run at once";
+  EXPECT_FALSE(shot("--run-for 60000") == at1500);
   ASSERT_EQ(Run("/x"), 0);  // does nothing
 }
 

@@ -35,7 +35,7 @@ uint32_t Rgb(uint8_t r, uint8_t g, uint8_t b) { return uint32_t{r} << 16 | uint3
 
 class SurfacesTest : public ::testing::Test {
  protected:
-  SurfacesTest() : p_(Options()), window_(p_) {}
+  SurfacesTest() : p_(Options()), window_(p_) { p_.headlessSurfaces().RecordFrames(); }
 
   // A full-screen window, the exclusive level at 640x480x8 and a flip chain.
   void OpenExclusive() {

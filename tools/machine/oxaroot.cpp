@@ -2,6 +2,8 @@
 // installation the programs share): the registry, INI files, the system
 // settings and the folder tree. Texts are shown in UTF-8.
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <set>
 #include <string>
 #include <vector>
@@ -9,6 +11,7 @@
 #include "platform/machine/machine.h"
 #include "platform/machine/sjis.h"
 #include "platform/posix/instance_lock.h"
+#include "tools/machine/xscreensaver_setup.h"
 
 namespace pm = platform::machine;
 
@@ -25,7 +28,11 @@ const char* kUsage =
     "  ini FILE [SECTION]     an INI file; a name without a folder lies in the\n"
     "                         Windows directory (\"system.ini\")\n"
     "  settings               the system settings and the well-known folders\n"
-    "  tree [PATH]            the folders and files below PATH (default: every drive)\n";
+    "  tree [PATH]            the folders and files below PATH (default: every drive)\n"
+    "  xscreensaver           lays the installation's data files into the root and adds\n"
+    "                         every installed saver to ~/.xscreensaver's programs list\n"
+    "                         (a backup of it first, in ~/.xscreensaver.bak); with\n"
+    "                         --root the savers are given that root\n";
 
 void Print(const std::string& utf8) { std::fwrite(utf8.data(), 1, utf8.size(), stdout); }
 std::string Show(const std::string& cp932) { return pm::sjis::ToUtf8Lossy(cp932); }
@@ -155,6 +162,38 @@ int TreeCommand(pm::Machine& m, const std::vector<std::string>& args) {
   return 0;
 }
 
+int XScreenSaver(const pm::Machine& m, bool rootGiven, const std::vector<std::string>& args) {
+  if (!args.empty()) return 2;
+  const char* home = std::getenv("HOME");
+  if (!home || !*home) {
+    std::fprintf(stderr, "oxaroot: HOME is not set: no ~/.xscreensaver to add the savers to\n");
+    return 1;
+  }
+  std::error_code ec;
+  const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
+  if (ec) {
+    std::fprintf(stderr, "oxaroot: cannot find where the programs are installed: %s\n", ec.message().c_str());
+    return 1;
+  }
+  const std::string root = std::filesystem::absolute(m.root()).string();
+  xsetup::Result result;
+  std::string error;
+  if (!xsetup::SetUp(self.parent_path().string(), root, rootGiven ? "--root " + xsetup::ShellWord(root) : "",
+                     std::string(home) + "/.xscreensaver", result, &error)) {
+    std::fprintf(stderr, "oxaroot: %s\n", error.c_str());
+    return 1;
+  }
+  std::printf("root: %s (%zu data files laid)\n", root.c_str(), result.laid.size());
+  for (const std::string& s : result.savers) std::printf("saver: %s\n", s.c_str());
+  if (!result.configChanged) {
+    std::printf("%s: already up to date\n", result.configPath.c_str());
+  } else {
+    std::printf("%s: programs list updated%s%s\n", result.configPath.c_str(),
+                result.backupPath.empty() ? "" : "; the file as it was is in ", result.backupPath.c_str());
+  }
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -178,8 +217,11 @@ int main(int argc, char** argv) {
     std::fputs(kUsage, stderr);
     return 2;
   }
+  const char* envRoot = std::getenv("OXA_ROOT");
+  const bool rootGiven = !root.empty() || (envRoot && *envRoot);
   if (root.empty()) root = platform::posix::DefaultRootDirectory();
-  pm::Machine m(root, false);
+  // Setting up the screen saver daemon makes the root; looking into one does not.
+  pm::Machine m(root, args[0] == "xscreensaver");
   if (!m.problem().empty()) {
     std::fprintf(stderr, "oxaroot: %s\n", m.problem().c_str());
     return 1;
@@ -195,6 +237,8 @@ int main(int argc, char** argv) {
     code = args.empty() ? Settings(m) : 2;
   } else if (command == "tree") {
     code = TreeCommand(m, args);
+  } else if (command == "xscreensaver") {
+    code = XScreenSaver(m, rootGiven, args);
   }
   if (code == 2) std::fputs(kUsage, stderr);
   return code;
