@@ -26,7 +26,7 @@ Point GraffitiScene::QuarterOrigin(int quarter) const {
 
 Point GraffitiScene::CentredOrigin(int drawing) const {
   const int cx = back_.stride - back_.stride / 2, cy = back_.height - back_.height / 2;
-  const graffiti::Drawing& d = kDrawingTable[drawing];
+  const graffiti::Drawing& d = drawings_[drawing];
   return {cx - d.width / 2, cy - d.height / 2};
 }
 
@@ -136,7 +136,7 @@ void GraffitiScene::AfterStep(int s) {
 }
 
 void GraffitiScene::RunDrawing(int step) {
-  const graffiti::Drawing& d = kDrawingTable[drawing_];
+  const graffiti::Drawing& d = drawings_[drawing_];
   switch (step) {
     case kStepBegin:
       if (!HerScriptEnded()) return;
@@ -196,7 +196,7 @@ void GraffitiScene::RunDrawing(int step) {
 
 // The walk to the first point of the stroke, or on to the drawing's end.
 void GraffitiScene::NextStroke() {
-  const graffiti::Drawing& d = kDrawingTable[drawing_];
+  const graffiti::Drawing& d = drawings_[drawing_];
   if (stroke_ >= static_cast<int>(d.strokes.size())) {
     state_ = Base(drawing_) + kStepFinish;
     RunDrawing(kStepFinish);
@@ -240,7 +240,7 @@ bool GraffitiScene::Advance() {
 // again, so that the paint lands beneath her.
 void GraffitiScene::SprayAtNozzle() {
   const saverhost::ActorSlot& her = slot(kHeroineSlot);
-  const graffiti::Drawing& d = kDrawingTable[drawing_];
+  const graffiti::Drawing& d = drawings_[drawing_];
   const NozzleRect& n = kNozzle[direction_];
   int x0 = her.x + n.x - origin_.x, y0 = her.y + n.y - origin_.y;
   int x1 = x0 + n.width, y1 = y0 + n.height;
@@ -265,7 +265,7 @@ void GraffitiScene::AfterLine() {
     RunDrawing(kStepAtEdge);
     return;
   }
-  const Stroke s = kDrawingTable[drawing_].strokes[stroke_];
+  const Stroke s = drawings_[drawing_].strokes[stroke_];
   if (++point_ < static_cast<int>(s.size())) {
     state_ = kStateSpray;
     BeginLine(origin_.x + s[point_].x - kStandX, origin_.y + s[point_].y - kStandY, true);
@@ -283,7 +283,7 @@ void GraffitiScene::ComeAlive(int drawing, Point at, int returnStep) {
   ErasePattern(kHeroineSlot);
   const platform::Rect r = dirty(kHeroineSlot);
   InvalidateArea(r.left, r.top, r.Width(), r.Height());
-  slideWidth_ = kDrawingTable[drawing].width;
+  slideWidth_ = drawings_[drawing].width;
   slideReturn_ = returnStep;
   SetupSlot(kHeroineSlot, Script(SlideScript(drawing)));
   SetPosition(kHeroineSlot, at.x, at.y);

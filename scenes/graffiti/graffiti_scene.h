@@ -64,6 +64,9 @@ class GraffitiScene : public saverhost::Scene {
   void AfterStep(int slot) override;
   bool ExtraOperation(int slot, uint16_t op) override;
 
+  // The drawings and their strokes (tests give other strokes).
+  std::span<const graffiti::Drawing> drawings_ = kDrawingTable;
+
  private:
   bool Load(const char* picture, const char* mask, uint8_t* palette);
   void Give(ScriptId script);

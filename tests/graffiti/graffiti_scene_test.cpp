@@ -3,6 +3,7 @@
 // drawing, the wall left bare by a drawing that came alive, the repainting
 // near the screen's edges, the picture set and the preview.
 #include <algorithm>
+#include <array>
 #include <vector>
 
 #include "saverhost/random.h"
@@ -113,11 +114,21 @@ TEST_F(GraffitiTest, TheScreenShowsTheBackBufferWhileSheWorksNearTheEdges) {
   EXPECT_LE(minX, 12) << "the first stroke did not take her to the left edge";
 }
 
-// The sheet around the drawing being painted is marked; what reaches the wall
-// while she paints comes from inside the drawing's picture only.
+// The sheet around the drawing being painted is marked, and its strokes run
+// round its very edges, where her nozzle passes partly outside the picture;
+// what reaches the wall comes from inside the drawing's picture only.
 class MarkedScene : public GraffitiScene {
  public:
-  using GraffitiScene::GraffitiScene;
+  MarkedScene(platform::Platform& p, platform::WindowId w) : GraffitiScene(p, w) {
+    for (int j = 0; j < kDrawings; ++j) {
+      const Drawing& d = kDrawingTable[j];
+      rims_[j] = {{{0, 0}, {d.width - 1, 0}, {d.width - 1, d.height - 1}, {0, d.height - 1}, {0, 0}, {d.width / 2, d.height / 2}}};
+      strokes_[j] = Stroke(rims_[j]);
+      drawings_[j] = d;
+      drawings_[j].strokes = std::span(&strokes_[j], 1);
+    }
+    GraffitiScene::drawings_ = drawings_;
+  }
 
  protected:
   bool StartFull() override {
@@ -127,13 +138,18 @@ class MarkedScene : public GraffitiScene {
       for (int x = 0; x < sprites_.stride; ++x) {
         const bool inside = x >= p.sx && y >= p.sy && x < p.sx + p.width && y < p.sy + p.height;
         const bool nearby = x >= p.sx - 40 && y >= p.sy - 40 && x < p.sx + p.width + 40 && y < p.sy + p.height + 40;
-        if (nearby && !inside) *formats::PixelAddress(sprites_, x, y) = kMark;
+        if (nearby) *formats::PixelAddress(sprites_, x, y) = inside ? kInside : kMark;
       }
     return true;
   }
 
  public:
-  static constexpr uint8_t kMark = 250;
+  static constexpr uint8_t kMark = 250, kInside = 200;
+
+ private:
+  std::array<std::array<StrokePoint, 6>, kDrawings> rims_;
+  std::array<Stroke, kDrawings> strokes_;
+  std::array<Drawing, kDrawings> drawings_;
 };
 
 using MarkedTest = SceneFixture<MarkedScene>;
@@ -149,10 +165,10 @@ TEST_F(MarkedTest, PaintNeverLeavesTheDrawingsRectangle) {
     for (int y = 0; y < H(); ++y)
       for (int x = 0; x < W(); ++x) {
         marked += Wall(x, y) == MarkedScene::kMark;
-        paint += Wall(x, y) != kWall;
+        paint += Wall(x, y) == MarkedScene::kInside;
       }
     EXPECT_EQ(marked, 0) << size.first << "x" << size.second;
-    EXPECT_GT(paint, 10000);
+    EXPECT_GT(paint, 20000);  // the rim was painted
   }
 }
 
