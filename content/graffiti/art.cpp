@@ -160,7 +160,7 @@ Image SideFrame(const Colours& c, int direction, int phase, bool spraying) {
   if (mirror) spot.x = kHeroineSize - spot.x;  // drawn facing left, then turned
   const Vec2 aim = spraying ? spot : hand + Vec2{-3, 10};
   Can(img, c, hand, aim);
-  if (spraying) drawkit::SprayMist(img, hand + (aim - hand).Normalized() * 8, spot, 10, c.paint[direction % kPaints], 17u + phase);
+  if (spraying) drawkit::SprayMist(img, hand + (aim - hand).Normalized() * 8, spot, 14, c.girl.colours.trim, 17u + phase);
   return mirror ? img.MirrorX() : img;
 }
 
@@ -187,7 +187,7 @@ Image FrontFrame(const Colours& c, int direction, int phase, bool spraying) {
   const Vec2 spot = NozzleCentre(direction);
   const Vec2 aim = spraying ? spot : hand + Vec2{0, 10};
   Can(img, c, hand, aim);
-  if (spraying) drawkit::SprayMist(img, hand + (aim - hand).Normalized() * 8, spot, 10, c.paint[direction % kPaints], 29u + phase);
+  if (spraying) drawkit::SprayMist(img, hand + (aim - hand).Normalized() * 8, spot, 14, c.girl.colours.trim, 29u + phase);
   return img;
 }
 

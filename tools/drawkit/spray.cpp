@@ -77,7 +77,7 @@ void SprayMist(Image& img, Vec2 from, Vec2 to, double spread, const Ramp& ramp, 
       if (along < 0 || along > 1.05) continue;
       const double across = std::abs(p.Dot(n)) / (0.5 + spread * 0.5 * along);
       if (across > 1) continue;
-      const double density = 0.55 * (1 - across) * (0.35 + 0.65 * along);
+      const double density = 0.8 * (1 - across) * (0.4 + 0.6 * along);
       const double s = Speckle(x, y, seed);
       if (s < density) img.Set(x, y, ramp.At(s < density * 0.4 ? ramp.count - 1 : ramp.count / 2));
     }
