@@ -1,0 +1,136 @@
+// nothrow_content OUTDIR: draws the nothrow saver's pictures and writes them
+// with the pattern table and the scripts:
+//   640A.GP8 .. 1280C.GP8     the room in its three looks at four sizes
+//   KUVOA.GP8 .. KUVOC.GP8    the sheet in each look's colours, 1664 x 612
+//   KUVOP.GP8                 the preview's sheet
+//   nothrow_tables.cpp        the pattern table and the scripts
+// The same sources always give the same bytes.
+#include <array>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "content/nothrow/art.h"
+#include "content/nothrow/nothrow_content.h"
+#include "content/nothrow/scripts.h"
+#include "tools/drawkit/sheet.h"
+#include "tools/gp8tool/gp8_pack.h"
+#include "tools/scriptkit/script_builder.h"
+
+namespace {
+
+using drawkit::Image;
+using drawkit::SheetPacker;
+
+int Fail(const std::string& why) {
+  std::cerr << "nothrow_content: " << why << "\n";
+  return 1;
+}
+
+bool WriteFile(const std::string& path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  return static_cast<bool>(out);
+}
+
+bool WritePicture(const std::string& path, const Image& img, const std::array<uint8_t, 1024>& palette) {
+  gp8pack::Picture p;
+  p.header.width = static_cast<uint16_t>(img.width());
+  p.header.height = static_cast<uint16_t>(img.height());
+  p.palette = palette;
+  p.pixels = img.pixels();
+  std::vector<uint8_t> file = gp8pack::Encode(p);
+  return WriteFile(path, std::string(file.begin(), file.end()));
+}
+
+// Pixels are the key (0) or art colours; a room has no key and no black.
+bool CheckColours(const Image& img, bool opaque, const std::string& what, std::string* why) {
+  for (uint8_t v : img.pixels())
+    if ((v == 0 && opaque) || (v != 0 && (v < nothrow::kFirstArtColour || v >= nothrow::kEndArtColour))) {
+      *why = what + " uses colour " + std::to_string(v);
+      return false;
+    }
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::cerr << "usage: nothrow_content OUTDIR\n";
+    return 2;
+  }
+  const std::string dir = argv[1];
+  std::string why;
+
+  // The sheet: the figures in 128 x 128 cells, 13 to a row; the things four
+  // to a cell after them; the bubbles and the mouse in the strip below.
+  SheetPacker sheet(nothrow::kSheetWidth, nothrow::kSheetHeight, 0);
+  const int perRow = nothrow::kSheetWidth / nothrow::kFigureSize;
+  auto cellAt = [&](int cell, int* x, int* y) {
+    *x = (cell % perRow) * nothrow::kFigureSize;
+    *y = (cell / perRow) * nothrow::kFigureSize;
+  };
+  int x = 0, y = 0;
+  for (int f = 0; f < nothrow::kFigureFrames; ++f) {
+    cellAt(f, &x, &y);
+    if (!sheet.Place(f, "figure", nothrow::art::Frame(f), x, y, 0, 0)) return Fail(sheet.error());
+  }
+  for (int k = 0; k < nothrow::kThings; ++k) {
+    cellAt(nothrow::kFigureFrames + k / 4, &x, &y);
+    const Image thing = nothrow::art::Frame(nothrow::kFrameFirstThing + k);
+    if (!sheet.Place(nothrow::kFrameFirstThing + k, "thing", thing, x + (k % 2) * 64, y + (k % 4 / 2) * 64, 0, 0)) return Fail(sheet.error());
+  }
+  const int strip = 4 * nothrow::kFigureSize;
+  for (int k = 0; k < 3; ++k)
+    if (!sheet.Place(nothrow::kFrameDrifter + k, "bubbles", nothrow::art::Frame(nothrow::kFrameDrifter + k), k * nothrow::kDrifterWidth, strip, 0, 0))
+      return Fail(sheet.error());
+  for (int k = 0; k < 2; ++k)
+    if (!sheet.Place(nothrow::kFrameWalker + k, "mouse", nothrow::art::Frame(nothrow::kFrameWalker + k),
+                     3 * nothrow::kDrifterWidth + k * nothrow::kWalkerWidth, strip, 0, 0))
+      return Fail(sheet.error());
+
+  // The preview's sheet: the small figures with their places in the window.
+  SheetPacker preview(nothrow::kPreviewSheetWidth, nothrow::kPreviewSheetHeight);
+  for (int p = nothrow::kFrameFirstPreview; p < nothrow::kPatternCount; ++p) {
+    nothrow::art::Placed placed = nothrow::art::PreviewFrame(p);
+    if (!preview.Add(p, "preview", placed.image, -placed.ox, -placed.oy, false)) return Fail(preview.error());
+  }
+  if (!preview.Pack()) return Fail(preview.error());
+
+  std::vector<drawkit::PatternEntry> table(sheet.patterns().begin(), sheet.patterns().begin() + nothrow::kFrameFirstPreview);
+  for (int p = nothrow::kFrameFirstPreview; p < nothrow::kPatternCount; ++p) table.push_back(preview.patterns()[p]);
+  if (!CheckColours(sheet.sheet(), false, "the sheet", &why) || !CheckColours(preview.sheet(), false, "the preview sheet", &why))
+    return Fail(why);
+
+  std::vector<scriptkit::Script> scripts = nothrow::MakeScripts();
+  std::vector<std::vector<uint8_t>> bytes(scripts.size());
+  for (size_t i = 0; i < scripts.size(); ++i)
+    if (!scriptkit::Emit(scripts[i], nothrow::SceneConfig(), saverhost::Engine::A, &bytes[i], &why)) return Fail(why);
+  std::ostringstream tables;
+  tables << "// Generated by nothrow_content; do not edit.\n#include \"content/nothrow/nothrow_content.h\"\n\nnamespace nothrow {\n\n";
+  if (!drawkit::WritePatternTable(tables, table, "saverhost::Pattern", "kPatterns", &why)) return Fail(why);
+  tables << "\n";
+  scriptkit::WriteScriptTable(tables, scripts, bytes, "kScripts");
+  tables << "\n}  // namespace nothrow\n";
+
+  for (int look = 0; look < 3; ++look) {
+    const auto palette = nothrow::art::TheColours(look).palette.ToGp8();
+    const std::string letter(1, static_cast<char>('A' + look));
+    if (!WritePicture(dir + "/KUVO" + letter + ".GP8", sheet.sheet(), palette)) return Fail("cannot write into " + dir);
+    for (const nothrow::BackgroundSize& size : nothrow::kBackgrounds) {
+      if (look == 0) {
+        const Image room = nothrow::art::Room(size.width, size.height);
+        if (!CheckColours(room, true, std::string("the room ") + size.prefix, &why)) return Fail(why);
+      }
+      if (!WritePicture(dir + "/" + size.prefix + letter + ".GP8", nothrow::art::Room(size.width, size.height), palette))
+        return Fail("cannot write into " + dir);
+    }
+  }
+  if (!WritePicture(dir + "/KUVOP.GP8", preview.sheet(), nothrow::art::TheColours(0).palette.ToGp8()) ||
+      !WriteFile(dir + "/nothrow_tables.cpp", tables.str()))
+    return Fail("cannot write into " + dir);
+  return 0;
+}
