@@ -663,7 +663,7 @@ const Colours& TheColours(int look) {
 Image Room(int w, int h) {
   const Colours& c = TheColours(0);
   Image img(w, h);
-  const int wallH = h * 36 / 100;
+  const int wallH = h * 20 / 100;
   // Wallpaper: soft stripes, darker towards the ceiling.
   img.FillRect({0, 0, w, wallH}, c.wall.At(5));
   for (int y = 0; y < wallH; ++y)
@@ -672,7 +672,7 @@ Image Room(int w, int h) {
       img.Set(x, y, (x / 16) % 3 == 0 ? c.stripe.Dither(t, x, y) : c.wall.Dither(t, x, y));
     }
   // A window with curtains, and a framed picture.
-  const int winW = w * 22 / 100, winH = wallH * 68 / 100, winX = w * 18 / 100, winY = wallH * 14 / 100;
+  const int winW = w * 18 / 100, winH = wallH * 72 / 100, winX = w * 20 / 100, winY = wallH * 12 / 100;
   img.FillRect({winX - 6, winY - 6, winW + 12, winH + 12}, c.wood.At(3));
   for (int y = 0; y < winH; ++y)
     for (int x = 0; x < winW; ++x) img.Set(winX + x, winY + y, c.glass.Dither(1.0 - 0.8 * y / winH, x, y));
@@ -685,7 +685,7 @@ Image Room(int w, int h) {
     img.Draw(right.MirrorX(), 0, 0);
   }
   img.FillRect({winX - 22, winY - 14, winW + 44, 6}, c.wood.At(1));
-  const int picW = w * 12 / 100, picH = wallH * 40 / 100, picX = w * 66 / 100, picY = wallH * 24 / 100;
+  const int picW = w * 10 / 100, picH = wallH * 50 / 100, picX = w * 44 / 100, picY = wallH * 22 / 100;
   img.FillRect({picX - 5, picY - 5, picW + 10, picH + 10}, c.frame.At(2));
   for (int y = 0; y < picH; ++y)
     for (int x = 0; x < picW; ++x) {

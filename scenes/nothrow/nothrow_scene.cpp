@@ -166,8 +166,12 @@ bool NothrowScene::SetUp() {
 }
 
 void NothrowScene::Give(int s, ScriptId script) {
+  // A script that has just ended left the actor erased for this tick: its
+  // last frame is drawn again, so that it does not blink between scripts.
+  const bool ended = s == stepping_ && slot(s).state == saverhost::kSlotFree;
   SetScript(s, Script(script));
   StartSlot(s);
+  if (ended) RedrawKeyed(s);
   if (s == kHeroineSlot) fresh_ = true;
 }
 
@@ -178,9 +182,30 @@ void NothrowScene::InvalidateFrame(int s) {
   InvalidateArea(a.prevX + p.ox, a.prevY + p.oy, p.width, p.height);
 }
 
+// Taking an actor's frame off the back buffer in the middle of a tick: the
+// erase pass has already taken off every actor not yet stepped, so only one
+// that has been drawn this tick (or before the passes, every one) needs its
+// frame erased; the actors already drawn this tick that its frame covered
+// are drawn again.
+void NothrowScene::EraseNow(int s) {
+  if (stepping_ >= 0 && s > stepping_) return;
+  ErasePattern(s);
+  if (stepping_ < 0) return;  // before the passes: every actor is drawn again this tick
+  const saverhost::ActorSlot& gone = slot(s);
+  if (gone.pattern == config_.noPattern) return;
+  const saverhost::Pattern& g = kPatterns[gone.pattern];
+  const platform::Rect area = platform::Rect::FromXYWH(gone.prevX + g.ox, gone.prevY + g.oy, g.width, g.height);
+  for (int i = 0; i <= stepping_; ++i) {
+    const saverhost::ActorSlot& a = slot(i);
+    if (i == s || !Present(i) || a.pattern == config_.noPattern) continue;
+    const saverhost::Pattern& p = kPatterns[a.pattern];
+    if (!platform::Rect::FromXYWH(a.prevX + p.ox, a.prevY + p.oy, p.width, p.height).Intersect(area).Empty()) RedrawKeyed(i);
+  }
+}
+
 // Takes an actor off the screen at once and frees its slot.
 void NothrowScene::Remove(int s) {
-  ErasePattern(s);
+  EraseNow(s);
   InvalidateFrame(s);
   FreeSlot(s);
 }
@@ -197,12 +222,13 @@ void NothrowScene::PlaceThing(int s, int pattern, int x, int y) {
 }
 
 void NothrowScene::MoveThing(int s, int x, int y) {
-  ErasePattern(s);
+  EraseNow(s);
   InvalidateFrame(s);
   saverhost::ActorSlot& a = mutableSlot(s);
   a.x = a.prevX = x;
   a.y = a.prevY = y;
-  RedrawKeyed(s);
+  // Drawn already this tick: drawn again where it now lies; otherwise its own step draws it.
+  if (stepping_ >= 0 && s <= stepping_) RedrawKeyed(s);
   InvalidateFrame(s);
 }
 
@@ -241,6 +267,7 @@ void NothrowScene::Approach(Point to) {
 }
 
 void NothrowScene::SceneTick() {
+  stepping_ = -1;
   if (state_ == kStateRestart) {
     // The fade to black has ended: the room again, in a new look.
     if (!SetUp()) Fail();
@@ -265,6 +292,7 @@ void NothrowScene::SceneTick() {
 
 void NothrowScene::AfterStep(int s) {
   if (hookOff_ || state_ == kStateSetUp || state_ == kStateRestart) return;
+  stepping_ = s;
   const saverhost::ActorSlot& a = slot(s);
   const bool ended = a.state == saverhost::kSlotFree;
   const bool drew = !ended && a.wait == 0;
@@ -320,6 +348,7 @@ void NothrowScene::Heroine(bool drew, bool ended) {
       return;
     }
     case kStateChase:
+      if (ended) Give(kHeroineSlot, ScriptId::Stand);  // her mood has played out: she watches
       if (drew) Chase();
       return;
     case kStateFetch:
@@ -331,6 +360,8 @@ void NothrowScene::Heroine(bool drew, bool ended) {
       throwing_ = false;
       return;
     default:
+      // A one-shot that ends where nothing waits for it: she stands.
+      if (ended) Give(kHeroineSlot, ScriptId::Stand);
       return;
   }
 }

@@ -69,7 +69,7 @@ class NothrowScene : public saverhost::Scene {
 
   int state() const { return state_; }
   int look() const { return look_; }            // 0, 1, 2: a, b, c
-  const std::string& background() const { return background_name_; }
+  const std::string& backgroundName() const { return background_name_; }
   Point backgroundAt() const { return backgroundAt_; }
   Point target() const { return target_; }
   Goal goal() const { return goal_; }
@@ -88,6 +88,7 @@ class NothrowScene : public saverhost::Scene {
   bool LoadPicture(const std::string& name, formats::Canvas& canvas, uint8_t* palette, int x, int y);
   int DrifterY();
   void Give(int slot, ScriptId script);
+  void EraseNow(int slot);
   void Remove(int slot);
   void InvalidateFrame(int slot);
   void PlaceThing(int slot, int pattern, int x, int y);
@@ -121,6 +122,7 @@ class NothrowScene : public saverhost::Scene {
   bool runnerFromRight_ = false;
   bool thingLeft_ = false;    // the thrown thing lay left of her
   bool throwing_ = false;     // her throw is playing
+  int stepping_ = -1;         // the slot whose step this tick has reached; -1 before the step pass
 };
 
 std::unique_ptr<saverhost::Scene> MakeNothrowScene(platform::Platform& platform, platform::WindowId window);

@@ -12,40 +12,20 @@
 #include "platform/png/png_io.h"
 #include "scenes/graffiti/graffiti_scene.h"
 #include "tests/graffiti/graffiti_fixture.h"
+#include "tests/support/archive_program.h"
 #include "tools/arctool/arc_pack.h"
 
 namespace graffiti::testing {
 namespace {
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr const char* kLongRun = "240000";  // four minutes under the sanitizers
-#else
-constexpr const char* kLongRun = "3600000";  // an hour
-#endif
 
-class GraffitiProgram : public ::testing::Test {
+class GraffitiProgram : public testsupport::ArchiveProgramTest {
  protected:
-  void SetUp() override { root_ = MakeRoot(std::string("program-") + ::testing::UnitTest::GetInstance()->current_test_info()->name()); }
-  void TearDown() override { std::filesystem::remove_all(root_); }
-  int Run(const std::string& args) {
-    const std::string cmd = testsupport::Built("graffiti") + " --headless --root " + root_.string() + " " + args;
-    return std::system(cmd.c_str());
-  }
-  pngio::Image Shot(const std::string& args) {
-    const std::string png = (root_ / "shot.png").string();
-    EXPECT_EQ(Run(args + " --screenshot " + png), 0);
-    pngio::Image img;
-    std::string error;
-    EXPECT_TRUE(pngio::Read(png, img, &error)) << error;
-    return img;
-  }
-  std::filesystem::path System() const { return root_ / "C" / "WINDOWS" / "SYSTEM"; }
-  std::filesystem::path root_;
+  GraffitiProgram() : ArchiveProgramTest("graffiti", kArchiveName) {}
 };
 
 TEST_F(GraffitiProgram, RunsLongWithoutFaultOnSmallAndLargeScreens) {
-  EXPECT_EQ(Run(std::string("/s --run-for ") + kLongRun), 0);
-  EXPECT_EQ(Run(std::string("/s --size 1280x1024 --run-for ") + kLongRun), 0);
+  ExpectLongRunsWithoutFault();
 }
 
 TEST_F(GraffitiProgram, MidDrawingShowsPaintAndTheGirl) {
@@ -75,47 +55,16 @@ TEST_F(GraffitiProgram, PreviewDrawsInItsWindow) {
 // Without the archive the saver names it and ends; with an archive that
 // lacks an entry it ends without a word.
 TEST_F(GraffitiProgram, MissingArchiveOrEntry) {
-  std::filesystem::remove(System() / kArchiveName);
-  platform::CommonOptions o;
-  o.headless = true;
-  o.root = root_.string();
-  {
-    platform::headless::HeadlessPlatform p(o);
-    EXPECT_EQ(saverhost::SaverMain(p, {"graffiti", "/s"}, GraffitiSaverInfo()), 0);
-    ASSERT_EQ(p.boxLog().size(), 1u);
-    EXPECT_EQ(p.boxLog()[0].text, "ファイルオープンエラー 2");
-    EXPECT_EQ(p.boxLog()[0].caption, "C:\\WINDOWS\\SYSTEM\\PULKA.ARC");
-  }
+  ExpectMissingArchiveNamed(GraffitiSaverInfo());
   // An archive with the preview only: the full screen finds no picture set.
-  std::vector<arcpack::PackEntry> entries;
-  std::string error;
-  for (const char* name : {kPreviewPicture, kPreviewMask}) {
-    arcpack::PackEntry e;
-    e.name = formats::UpperCaseName(name);
-    std::vector<uint8_t> bytes;
-    auto file = arcpack::OpenHostFile(testsupport::Built(kArchiveName), &error);
-    ASSERT_TRUE(file) << error;
-    formats::PackedArchive built(std::move(file));
-    ASSERT_TRUE(built.ReadEntry(name, e.data, &error)) << error;
-    entries.push_back(e);
-  }
-  std::vector<uint8_t> archive;
-  ASSERT_TRUE(arcpack::Pack(entries, &archive, &error)) << error;
-  ASSERT_TRUE(arcpack::WriteHostFile((System() / kArchiveName).string(), archive, &error)) << error;
-  {
-    platform::headless::HeadlessPlatform p(o);
-    EXPECT_EQ(saverhost::SaverMain(p, {"graffiti", "/s"}, GraffitiSaverInfo()), 0);
-    EXPECT_TRUE(p.boxLog().empty());
-  }
-  EXPECT_EQ(Run("/s --run-for 2000"), 0);
+  KeepOnly({kPreviewPicture, kPreviewMask});
+  ExpectSilentEndWithout(GraffitiSaverInfo());
   EXPECT_EQ(Run("/p 1234 --run-for 2000"), 0);  // the preview has its pictures
 }
 
 // The about box ends on OK (or its close box) only: Escape does nothing.
 TEST_F(GraffitiProgram, AboutBoxIgnoresEscapeAndClosesOnOk) {
-  platform::CommonOptions o;
-  o.headless = true;
-  o.root = root_.string();
+  platform::CommonOptions o = Options();
   o.answers = {platform::kBoxCancel, platform::kBoxOk, platform::kBoxCancel};
   platform::headless::HeadlessPlatform p(o);
   EXPECT_EQ(saverhost::SaverMain(p, {"graffiti"}, GraffitiSaverInfo()), 0);
