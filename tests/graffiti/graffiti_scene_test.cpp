@@ -172,6 +172,37 @@ TEST_F(MarkedTest, PaintNeverLeavesTheDrawingsRectangle) {
   }
 }
 
+// Strokes with points repeated: a segment of no length ends at once and
+// keeps her direction, and the drawing is painted to its end.
+class RepeatedPointScene : public GraffitiScene {
+ public:
+  RepeatedPointScene(platform::Platform& p, platform::WindowId w) : GraffitiScene(p, w) {
+    for (int j = 0; j < kDrawings; ++j) {
+      drawings_[j] = kDrawingTable[j];
+      drawings_[j].strokes = std::span(strokes_);
+    }
+    GraffitiScene::drawings_ = drawings_;
+  }
+
+ private:
+  static constexpr StrokePoint kFirst[] = {{40, 40}, {40, 40}, {200, 40}, {200, 40}};
+  static constexpr StrokePoint kSecond[] = {{200, 40}, {200, 40}};
+  std::array<Stroke, 2> strokes_{Stroke(kFirst), Stroke(kSecond)};
+  std::array<Drawing, kDrawings> drawings_;
+};
+
+using RepeatedPointTest = SceneFixture<RepeatedPointScene>;
+
+TEST_F(RepeatedPointTest, ASegmentOfNoLengthEndsAtOnce) {
+  Start(640, 480);
+  ASSERT_TRUE(TickUntil([&] { return scene->drawing() == 0 && scene->state() == kStateSpray; }, 5 * kTicksPerMinute));
+  EXPECT_EQ(scene->direction(), kRight) << "the segment of no length kept her direction, the next one set it";
+  ASSERT_TRUE(TickUntil([&] { return scene->drawing() == 0 && scene->state() == 100 + kStepAlive; }, kTicksPerMinute));
+  const Point o = scene->origin();
+  EXPECT_EQ(scene->slot(kHeroineSlot).x, o.x + kDrawingTable[0].width);
+  EXPECT_EQ(Wall(o.x + 120, o.y + 40 + 4), Sheets::Get().Frame(kDrawingTable[0].pattern, 120, 44));
+}
+
 TEST_F(GraffitiTest, ThePictureSetFollowsTheFirstDraw) {
   const gp8pack::Picture sets[2] = {ArchivePicture(kSetPicture[0]), ArchivePicture(kSetPicture[1])};
   ASSERT_NE(sets[0].palette, sets[1].palette);

@@ -3,6 +3,7 @@
 // catch and the preview.
 #include <algorithm>
 #include <cstdio>
+#include <map>
 #include <set>
 #include <vector>
 
@@ -27,7 +28,7 @@ constexpr int kLongRun[2] = {5 * kMinute, 3 * kMinute};
 constexpr int kCheckedRun = kMinute;
 #else
 constexpr int kCheckedRun = 3 * kMinute;
-constexpr int kLongRun[2] = {40 * kMinute, 15 * kMinute};
+constexpr int kLongRun[2] = {60 * kMinute, 15 * kMinute};
 #endif
 
 TEST_F(NothrowTest, TheRoomForTheScreenIsDrawnCentred) {
@@ -212,6 +213,23 @@ TEST_F(NothrowTest, TheBackBufferIsTheRoomWithItsActorsAndTheScreenShowsIt) {
     ++checked;
   }
   EXPECT_GT(checked, kCheckedRun / 5);
+}
+
+TEST(NothrowTables, HerJitterAndHerIdleChoices) {
+  std::map<int, int> jitter;
+  for (int v : kJitter) ++jitter[v];
+  EXPECT_EQ(jitter, (std::map<int, int>{{-9, 1}, {-4, 1}, {-3, 3}, {-2, 4}, {-1, 5}, {0, 7}, {1, 5}, {2, 4}, {3, 3}, {4, 2}, {5, 1}}));
+  std::map<ScriptId, int> choices;
+  for (ScriptId id : kIdleChoice) ++choices[id];
+  EXPECT_EQ(choices, (std::map<ScriptId, int>{{ScriptId::Fidget, 1},
+                                               {ScriptId::LookLeft, 1},
+                                               {ScriptId::Stand, 22},
+                                               {ScriptId::Yawn, 1},
+                                               {ScriptId::Hum, 1},
+                                               {ScriptId::LookRightA, 2},
+                                               {ScriptId::LookRightB, 2},
+                                               {ScriptId::RunnerMood, 1},
+                                               {ScriptId::PostThrow, 1}}));
 }
 
 // With one tick's count the generator can cycle short of the one present
