@@ -112,26 +112,8 @@ Vec2 NozzleCentre(int direction) {
   return {n.x + n.width / 2.0, std::min(n.y + n.height / 2.0, 125.0)};
 }
 
-// Where the near hand of a side-view pose lands: the skin that the near arm
-// adds to the frame, at its lowest (or, for a raised arm, its highest) pixel.
-Vec2 NearHand(const Colours& c, const drawkit::PuppetStyle& style, const Pose& pose, Vec2 ground, bool raised) {
-  Image with(kHeroineSize, kHeroineSize), without(kHeroineSize, kHeroineSize);
-  drawkit::DrawPuppet(with, c.palette, style, pose, ground);
-  Pose away = pose;
-  away.armNear = raised ? drawkit::Limb{-30, 0} : drawkit::Limb{175, 0};
-  drawkit::DrawPuppet(without, c.palette, style, away, ground);
-  const Ramp& skin = style.colours.skin;
-  auto isSkin = [&](uint8_t v) { return v >= skin.first && v < skin.first + skin.count; };
-  Vec2 best{ground.x, ground.y - 60};
-  int bestY = raised ? 1000 : -1;
-  for (int y = 0; y < kHeroineSize; ++y)
-    for (int x = 0; x < kHeroineSize; ++x)
-      if (isSkin(with.At(x, y)) && !isSkin(without.At(x, y)) && (raised ? y < bestY : y > bestY)) {
-        bestY = y;
-        best = {x + 0.5, y + 0.5};
-      }
-  return best;
-}
+// Where the near hand of a side-view pose lands.
+Vec2 NearHand(const drawkit::PuppetStyle& style, const Pose& pose, Vec2 ground) { return drawkit::PoseJoints(style, pose, ground).hand[0]; }
 
 constexpr double kGround = 125;
 
@@ -155,7 +137,7 @@ Image SideFrame(const Colours& c, int direction, int phase, bool spraying) {
   const bool mirror = v == View::Right;
   // The can in the near hand; while spraying its mist reaches the wall where
   // the paint lands.
-  const Vec2 hand = NearHand(c, c.girl, pose, {64, kGround}, false) + Vec2{0, -1.5};
+  const Vec2 hand = NearHand(c.girl, pose, {64, kGround});
   Vec2 spot = NozzleCentre(direction);
   if (mirror) spot.x = kHeroineSize - spot.x;  // drawn facing left, then turned
   const Vec2 aim = spraying ? spot : hand + Vec2{-3, 10};
@@ -280,7 +262,7 @@ Image PoseFrame(const Colours& c, int frame) {
   pose.headTilt = -4;
   Image img(kHeroineSize, kHeroineSize);
   drawkit::DrawPuppet(img, c.palette, c.girl, pose, {64, kGround});
-  const Vec2 hand = NearHand(c, c.girl, pose, {64, kGround}, true) + Vec2{0, 1.5};
+  const Vec2 hand = NearHand(c.girl, pose, {64, kGround});
   Can(img, c, hand, hand + Vec2{-4, -10});
   return img;
 }
@@ -416,7 +398,7 @@ Image PreviewFrame(int step) {
     pose.legFar = {-18 * std::sin(a), 10};
     Image fig(152, 112);
     drawkit::DrawPuppet(fig, c.palette, small, pose, {at.x + 14, at.y + 6});
-    const Vec2 hand = NearHand(c, small, pose, {at.x + 14, at.y + 6}, false);
+    const Vec2 hand = NearHand(small, pose, {at.x + 14, at.y + 6});
     drawkit::SprayMist(fig, hand, at, 6, c.paint[0], 5u + step);
     img.Draw(fig, 0, 0);
   } else {

@@ -6,7 +6,6 @@
 //   graffiti_tables.cpp      the pattern tables and the scripts
 // The same sources always give the same bytes.
 #include <array>
-#include <fstream>
 #include <iostream>
 #include <sstream>
 #include <string>
@@ -30,20 +29,8 @@ int Fail(const std::string& why) {
   return 1;
 }
 
-bool WriteFile(const std::string& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  return static_cast<bool>(out);
-}
-
 bool WritePicture(const std::string& path, const Image& img, const std::array<uint8_t, 1024>& palette) {
-  gp8pack::Picture p;
-  p.header.width = static_cast<uint16_t>(img.width());
-  p.header.height = static_cast<uint16_t>(img.height());
-  p.palette = palette;
-  p.pixels = img.pixels();
-  std::vector<uint8_t> file = gp8pack::Encode(p);
-  return WriteFile(path, std::string(file.begin(), file.end()));
+  return gp8pack::WritePicture(path, img.width(), img.height(), img.pixels(), palette);
 }
 
 // Where her nozzle passes while she sprays the strokes of a drawing: every
@@ -193,7 +180,7 @@ int main(int argc, char** argv) {
   if (!WritePicture(dir + "/PULKA1.GP8", full.sheet(), palette1) || !WritePicture(dir + "/MASK1.GP8", full.Mask(), palette1) ||
       !WritePicture(dir + "/PULKA2.GP8", full.sheet(), palette2) || !WritePicture(dir + "/MASK2.GP8", full.Mask(), palette2) ||
       !WritePicture(dir + "/PRE_PUL.GP8", preview.sheet(), palette1) || !WritePicture(dir + "/PRE_MASK.GP8", preview.Mask(), palette1) ||
-      !WriteFile(dir + "/graffiti_tables.cpp", tables.str()))
+      !gp8pack::WriteFile(dir + "/graffiti_tables.cpp", tables.str()))
     return Fail("cannot write into " + dir);
   return 0;
 }

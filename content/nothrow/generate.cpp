@@ -6,7 +6,6 @@
 //   nothrow_tables.cpp        the pattern table and the scripts
 // The same sources always give the same bytes.
 #include <array>
-#include <fstream>
 #include <iostream>
 #include <sstream>
 #include <string>
@@ -29,20 +28,8 @@ int Fail(const std::string& why) {
   return 1;
 }
 
-bool WriteFile(const std::string& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  return static_cast<bool>(out);
-}
-
 bool WritePicture(const std::string& path, const Image& img, const std::array<uint8_t, 1024>& palette) {
-  gp8pack::Picture p;
-  p.header.width = static_cast<uint16_t>(img.width());
-  p.header.height = static_cast<uint16_t>(img.height());
-  p.palette = palette;
-  p.pixels = img.pixels();
-  std::vector<uint8_t> file = gp8pack::Encode(p);
-  return WriteFile(path, std::string(file.begin(), file.end()));
+  return gp8pack::WritePicture(path, img.width(), img.height(), img.pixels(), palette);
 }
 
 // Pixels are the key (0) or art colours; a room has no key and no black.
@@ -130,7 +117,7 @@ int main(int argc, char** argv) {
     }
   }
   if (!WritePicture(dir + "/KUVOP.GP8", preview.sheet(), nothrow::art::TheColours(0).palette.ToGp8()) ||
-      !WriteFile(dir + "/nothrow_tables.cpp", tables.str()))
+      !gp8pack::WriteFile(dir + "/nothrow_tables.cpp", tables.str()))
     return Fail("cannot write into " + dir);
   return 0;
 }

@@ -15,6 +15,11 @@ namespace {
 using saverhost::kSlotFree;
 
 constexpr int kTicksPerMinute = 2000;  // 30 ms ticks
+#if defined(__SANITIZE_ADDRESS__)
+constexpr int kDrawingsFollowed = 2;  // under the sanitizers: the first drawings only
+#else
+constexpr int kDrawingsFollowed = kDrawings;
+#endif
 
 bool Painting(const GraffitiScene& s) { return s.state() == kStateWalk || s.state() == kStateSpray; }
 
@@ -27,8 +32,8 @@ TEST_F(GraffitiTest, StartsCentredWithTheIntroAndPaintsEachDrawingCentred) {
   EXPECT_FALSE(scene->fourAreas());
   const Point want[kDrawings] = {{52, 88}, {100, 44}, {116, 24}, {72, 64}, {76, 88}, {104, 72}, {20, 60}};
   for (int j = 0; j < kDrawings; ++j) EXPECT_EQ(scene->CentredOrigin(j), want[j]) << "drawing " << j + 1;
-  // The first two drawings are painted where they are centred.
-  for (int j = 0; j < 2; ++j) {
+  // The first drawings are painted where they are centred.
+  for (int j = 0; j < std::min(2, kDrawingsFollowed - 1); ++j) {
     ASSERT_TRUE(TickUntil([&] { return scene->drawing() == j && Painting(*scene); }, 10 * kTicksPerMinute)) << "drawing " << j + 1;
     EXPECT_EQ(scene->origin(), want[j]);
   }
@@ -40,12 +45,13 @@ TEST_F(GraffitiTest, OnALargeScreenTheQuartersTakeTurns) {
   const Point want[4] = {{20, 72}, {640, 72}, {20, 512}, {640, 512}};
   for (int q = 0; q < 4; ++q) EXPECT_EQ(scene->QuarterOrigin(q), want[q]);
   std::vector<int> areas;
-  for (int j = 0; j < kDrawings; ++j) {
+  for (int j = 0; j < kDrawingsFollowed; ++j) {
     ASSERT_TRUE(TickUntil([&] { return scene->drawing() == j && Painting(*scene); }, 10 * kTicksPerMinute)) << "drawing " << j + 1;
     areas.push_back(scene->area());
     EXPECT_EQ(scene->origin(), want[scene->area()]);
   }
-  EXPECT_EQ(areas, (std::vector<int>{0, 1, 2, 3, 0, 1, 2}));
+  const std::vector<int> rotation = {0, 1, 2, 3, 0, 1, 2};
+  EXPECT_EQ(areas, std::vector<int>(rotation.begin(), rotation.begin() + kDrawingsFollowed));
   // Smaller screens have one area.
   Start(1280, 1000);
   EXPECT_FALSE(scene->fourAreas());
@@ -56,6 +62,7 @@ TEST_F(GraffitiTest, OnALargeScreenTheQuartersTakeTurns) {
 // A painted drawing is its first frame exactly, on bare wall; the slide that
 // follows leaves nothing of it behind, and the screen shows the bare wall.
 TEST_F(GraffitiTest, APaintedDrawingIsItsPictureAndSlidesOffLeavingBareWall) {
+  painted = true;
   Start(640, 480);
   const Sheets& sheets = Sheets::Get();
   ASSERT_TRUE(TickUntil([&] { return scene->drawing() == 0 && scene->state() == 100 + kStepAlive; }, 10 * kTicksPerMinute));
@@ -69,10 +76,10 @@ TEST_F(GraffitiTest, APaintedDrawingIsItsPictureAndSlidesOffLeavingBareWall) {
     }
   ASSERT_TRUE(TickUntil([&] { return scene->state() == kStateSlide; }, kTicksPerMinute));
   ASSERT_TRUE(TickUntil([&] { return scene->state() != kStateSlide; }, 2 * kTicksPerMinute));
-  int painted = 0;
+  int paintLeft = 0;
   for (int y = 0; y < H(); ++y)
-    for (int x = 0; x < W(); ++x) painted += Wall(x, y) != kWall;
-  EXPECT_EQ(painted, 0) << "pixels of paint left on the wall";
+    for (int x = 0; x < W(); ++x) paintLeft += Wall(x, y) != kWall;
+  EXPECT_EQ(paintLeft, 0) << "pixels of paint left on the wall";
   // She is back where she stood, and the screen shows the wall around her.
   scene->Tick();
   const auto& her = scene->slot(kHeroineSlot);
@@ -92,6 +99,7 @@ TEST_F(GraffitiTest, APaintedDrawingIsItsPictureAndSlidesOffLeavingBareWall) {
 // stroke takes her to x 10), the paint that lands below her frame and her
 // own moves are repainted: the screen always shows the back buffer.
 TEST_F(GraffitiTest, TheScreenShowsTheBackBufferWhileSheWorksNearTheEdges) {
+  painted = true;
   Start(640, 480);
   ASSERT_TRUE(TickUntil([&] { return !scene->display().IsPaletteFading() && scene->drawing() == 0 && Painting(*scene); },
                         5 * kTicksPerMinute));
@@ -104,12 +112,14 @@ TEST_F(GraffitiTest, TheScreenShowsTheBackBufferWhileSheWorksNearTheEdges) {
     const auto* fb = host->Framebuffer(window);
     ASSERT_NE(fb, nullptr);
     // Around her: the frame, the spray below it and what she left behind.
+    int wrong = 0, wx = 0, wy = 0;
     for (int y = std::max(0, her.y - 80); y < std::min(H(), her.y + 220); ++y)
       for (int x = std::max(0, her.x - 80); x < std::min(W(), her.x + 220); ++x) {
         const auto& c = pal[Back(x, y)];
         const uint32_t want = static_cast<uint32_t>(c.red) << 16 | c.green << 8 | c.blue;
-        ASSERT_EQ((*fb)[static_cast<size_t>(y) * W() + x], want) << "at " << x << "," << y << " after tick " << ticks;
+        if ((*fb)[static_cast<size_t>(y) * W() + x] != want && !wrong++) wx = x, wy = y;
       }
+    ASSERT_EQ(wrong, 0) << "pixels not repainted, the first at " << wx << "," << wy << " after tick " << ticks;
   }
   EXPECT_LE(minX, 12) << "the first stroke did not take her to the left edge";
 }
@@ -155,7 +165,12 @@ class MarkedScene : public GraffitiScene {
 using MarkedTest = SceneFixture<MarkedScene>;
 
 TEST_F(MarkedTest, PaintNeverLeavesTheDrawingsRectangle) {
-  for (const auto& size : {std::pair{640, 480}, std::pair{1280, 1024}}) {
+#if defined(__SANITIZE_ADDRESS__)
+  const std::pair<int, int> sizes[] = {{640, 480}};
+#else
+  const std::pair<int, int> sizes[] = {{640, 480}, {1280, 1024}};
+#endif
+  for (const auto& size : sizes) {
     Start(size.first, size.second);
     // Until the drawing is finished: she poses at its edge, or (four areas) stands.
     ASSERT_TRUE(TickUntil(

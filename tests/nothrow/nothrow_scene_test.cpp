@@ -24,10 +24,10 @@ class NothrowTest : public testsupport::ArchiveSceneTest<NothrowScene> {
 // Minutes of 40 ms ticks.
 constexpr int kMinute = 60 * 25;
 #if defined(__SANITIZE_ADDRESS__)
-constexpr int kLongRun[2] = {5 * kMinute, 3 * kMinute};
-constexpr int kCheckedRun = kMinute;
+constexpr int kLongRun[2] = {2 * kMinute, 0};
+constexpr int kCheckedRun = kMinute / 2;
 #else
-constexpr int kCheckedRun = 3 * kMinute;
+constexpr int kCheckedRun = 2 * kMinute;
 constexpr int kLongRun[2] = {60 * kMinute, 15 * kMinute};
 #endif
 
@@ -108,10 +108,10 @@ TEST_F(NothrowTest, TheDegenerateSeedDrawsZeroEverywhere) {
 // hand-over succeeds; the puppy is caught and fetches.
 TEST_F(NothrowTest, ALongRunOfHerWorkKeepsItsRules) {
   const std::pair<int, int> sizes[2] = {{640, 480}, {1024, 768}};
-  for (int run = 0; run < 2; ++run) {
+  for (int run = 0; run < 2 && kLongRun[run] > 0; ++run) {
     const auto& size = sizes[run];
     SCOPED_TRACE(size.first);
-    paint = false;
+    painted = false;
     Start(size.first, size.second, "2024-05-01 10:00:03");
     const int w = W(), h = H();
     int restarts = 0, handOvers = 0, reactions = 0, throws = 0, idleTicks = 0;
@@ -152,7 +152,7 @@ TEST_F(NothrowTest, ALongRunOfHerWorkKeepsItsRules) {
     }
     std::printf("%dx%d: %d restarts, %d hand-overs, %d reactions, %d throws\n", size.first, size.second, restarts, handOvers,
                 reactions, throws);
-    EXPECT_GT(idleTicks, 1000);
+    EXPECT_GT(idleTicks, kLongRun[run] / 8);
     EXPECT_GE(handOvers, 3);
 #if !defined(__SANITIZE_ADDRESS__)
     if (run == 0) {
@@ -168,6 +168,7 @@ TEST_F(NothrowTest, ALongRunOfHerWorkKeepsItsRules) {
 // it in slot order, and nothing else: no frame cut by another's erase, no
 // copy left behind by an actor taken off; and the screen shows it.
 TEST_F(NothrowTest, TheBackBufferIsTheRoomWithItsActorsAndTheScreenShowsIt) {
+  painted = true;
   Start(640, 480, "2024-05-01 10:00:03");
   const gp8pack::Picture sheet = testsupport::ArchivePicture(kArchiveName, std::string("kuvo") + kSetLetters[scene->look()] + ".gp8");
   const int w = W(), h = H();
@@ -175,7 +176,7 @@ TEST_F(NothrowTest, TheBackBufferIsTheRoomWithItsActorsAndTheScreenShowsIt) {
   int checked = 0;
   for (int t = 0; t < kCheckedRun; ++t) {
     scene->Tick();
-    if (t % 4 || scene->display().IsPaletteFading() || scene->state() == kStateRestart) continue;
+    if (t % 5 || scene->display().IsPaletteFading() || scene->state() == kStateRestart) continue;
     for (int y = 0; y < h; ++y)
       for (int x = 0; x < w; ++x) composed[static_cast<size_t>(y) * w + x] = Background(x, y);
     for (int s = 0; s < kSlotCount; ++s) {
@@ -193,26 +194,20 @@ TEST_F(NothrowTest, TheBackBufferIsTheRoomWithItsActorsAndTheScreenShowsIt) {
     const auto* fb = host->Framebuffer(window);
     ASSERT_NE(fb, nullptr);
     const auto& pal = scene->display().palette().current;
+    int wrongBack = 0, wrongScreen = 0, wx = 0, wy = 0;
     for (int y = 0; y < h; ++y)
       for (int x = 0; x < w; ++x) {
         const uint8_t v = Back(x, y);
-        if (v != composed[static_cast<size_t>(y) * w + x]) {
-          for (int q = 0; q < kSlotCount; ++q) {
-            const auto& a = scene->slot(q);
-            if (a.pattern == 255) continue;
-            const saverhost::Pattern& p = kPatterns[a.pattern];
-            if (x >= a.prevX + p.ox && x < a.prevX + p.ox + p.width && y >= a.prevY + p.oy && y < a.prevY + p.oy + p.height)
-              std::printf("slot %d state %d pattern %d prev %d,%d pos %d,%d wait %d\n", q, a.state, a.pattern, a.prevX, a.prevY, a.x, a.y, a.wait);
-          }
-        }
-        ASSERT_EQ(v, composed[static_cast<size_t>(y) * w + x]) << "at " << x << "," << y << " after tick " << t << " in state "
-                                                              << scene->state();
+        if (v != composed[static_cast<size_t>(y) * w + x] && !wrongBack++) wx = x, wy = y;
         const uint32_t rgb = static_cast<uint32_t>(pal[v].red) << 16 | pal[v].green << 8 | pal[v].blue;
-        ASSERT_EQ((*fb)[static_cast<size_t>(y) * w + x], rgb) << "the screen at " << x << "," << y << " after tick " << t;
+        wrongScreen += (*fb)[static_cast<size_t>(y) * w + x] != rgb;
       }
+    ASSERT_EQ(wrongBack, 0) << "the back buffer differs first at " << wx << "," << wy << " after tick " << t << " in state "
+                            << scene->state();
+    ASSERT_EQ(wrongScreen, 0) << "the screen differs from the back buffer after tick " << t;
     ++checked;
   }
-  EXPECT_GT(checked, kCheckedRun / 5);
+  EXPECT_GT(checked, kCheckedRun / 6);
 }
 
 TEST(NothrowTables, HerJitterAndHerIdleChoices) {

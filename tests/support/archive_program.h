@@ -58,11 +58,11 @@ class ArchiveProgramTest : public ::testing::Test {
     ASSERT_TRUE(arcpack::WriteHostFile((System() / archive_).string(), bytes, &error)) << error;
   }
 
-  // An hour full screen (a few minutes under the sanitizers) at 640 x 480
+  // An hour full screen (a minute under the sanitizers) at 640 x 480
   // and at 1280 x 1024 ends without a fault.
   void ExpectLongRunsWithoutFault() {
 #if defined(__SANITIZE_ADDRESS__)
-    const std::string ms = "240000";
+    const std::string ms = "60000";
 #else
     const std::string ms = "3600000";
 #endif

@@ -15,6 +15,7 @@
 #include "formats/archive.h"
 #include "platform/headless/headless_platform.h"
 #include "saverhost/scene.h"
+#include "tests/support/scene_fixture.h"
 #include "tests/support/built.h"
 #include "tools/arctool/arc_pack.h"
 #include "tools/gp8tool/gp8_pack.h"
@@ -50,67 +51,23 @@ inline gp8pack::Picture ArchivePicture(const std::string& archive, const std::st
   return p;
 }
 
-class PaintingWindow : public platform::WindowHandler {
- public:
-  int64_t OnMessage(const platform::Message& m) override {
-    if (m.type == platform::MsgType::Paint && host && scene) {
-      platform::PaintSession s = host->windows().BeginPaint(m.window);
-      scene->Paint(s);
-      host->windows().EndPaint(s);
-    }
-    return 0;
-  }
-  platform::Platform* host = nullptr;
-  saverhost::Scene* scene = nullptr;
-};
-
+// A scene on a machine root of its own per test, with the built archive in
+// its system directory.
 template <class SceneT>
-class ArchiveSceneTest : public ::testing::Test {
+class ArchiveSceneTest : public SceneTest<SceneT> {
  protected:
   explicit ArchiveSceneTest(std::string archive) : archive_(std::move(archive)) {}
   void TearDown() override {
-    scene.reset();
-    host.reset();
+    this->scene.reset();
+    this->host.reset();
   }
-  // A scene on a screen of the given size, its clock's local time fixed (the seed).
   void Start(int width, int height, const std::string& localTime = "2024-05-01 10:00:00", bool preview = false) {
-    scene.reset();
-    platform::CommonOptions o;
-    o.headless = true;
-    o.root = MakeArchiveRoot(::testing::UnitTest::GetInstance()->current_test_info()->name(), archive_).string();
-    o.screenSize = platform::Size{width, height};
-    o.localTime = localTime;
-    host = std::make_unique<platform::headless::HeadlessPlatform>(o);
-    platform::WindowSpec spec;
-    spec.kind = preview ? platform::WindowKind::Framed : platform::WindowKind::FullScreen;
-    spec.clientSize = {152, 112};
-    window = host->windows().Create(spec, &handler);
-    host->windows().Show(window, paint);
-    scene = std::make_unique<SceneT>(*host, window);
-    ASSERT_EQ(scene->ready, 1);
-    handler.host = host.get();
-    handler.scene = scene.get();
-    ASSERT_EQ(preview ? scene->InitPreview() : scene->InitFull(), 1);
+    this->scene.reset();
+    this->root = MakeArchiveRoot(::testing::UnitTest::GetInstance()->current_test_info()->name(), archive_).string();
+    SceneTest<SceneT>::Start(width, height, localTime, preview);
   }
-  // Ticks until `done` holds (checked after each tick); false after `limit` ticks.
-  bool TickUntil(const std::function<bool()>& done, int limit) {
-    for (int i = 0; i < limit; ++i) {
-      scene->Tick();
-      if (done()) return true;
-    }
-    return false;
-  }
-  uint8_t Background(int x, int y) const { return *formats::PixelAddress(scene->background(), x, y); }
-  uint8_t Back(int x, int y) const { return *formats::PixelAddress(scene->backBuffer(), x, y); }
-  int W() const { return scene->backBuffer().stride; }
-  int H() const { return scene->backBuffer().height; }
 
   std::string archive_;
-  bool paint = true;  // false: the window stays hidden and nothing is painted (long runs)
-  PaintingWindow handler;
-  std::unique_ptr<platform::headless::HeadlessPlatform> host;
-  platform::WindowId window = 0;
-  std::unique_ptr<SceneT> scene;
 };
 
 }  // namespace testsupport
