@@ -56,6 +56,8 @@ void RunOnDesktop(benchmark::State& state, const char* program) {
   BENCHMARK(name)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond)
 
 OXA_ON_DESKTOP(BM_FlowersAt1920x1080, "flowers");
+OXA_ON_DESKTOP(BM_GraffitiAt1920x1080, "graffiti");
+OXA_ON_DESKTOP(BM_NothrowAt1920x1080, "nothrow");
 OXA_ON_DESKTOP(BM_TilePuzzleAt1920x1080, "tilepuzzle");
 
 }  // namespace

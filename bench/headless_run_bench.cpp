@@ -34,6 +34,8 @@ void RunHeadless(benchmark::State& state, const char* program, const char* mode)
   BENCHMARK(name)->Arg(1)->Arg(24)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond)
 
 OXA_HEADLESS_RUN(BM_Flowers, "flowers", "/s");
+OXA_HEADLESS_RUN(BM_Graffiti, "graffiti", "/s");
+OXA_HEADLESS_RUN(BM_Nothrow, "nothrow", "/s");
 OXA_HEADLESS_RUN(BM_TilePuzzle, "tilepuzzle", "/s");
 OXA_HEADLESS_RUN(BM_Launcher, "launcher", "");
 OXA_HEADLESS_RUN(BM_TestSaver, "testsaver", "/s");

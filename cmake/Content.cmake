@@ -69,3 +69,35 @@ function(oxa_generate_content name)
   add_library(content_${name} OBJECT ${sources})
   target_link_libraries(content_${name} PUBLIC oxa_platform_core ${G_LIBS})
 endfunction()
+
+# A saver's archive: files of a content's OUTDIR packed with arctool into
+# bin/ARCHIVE, where the tests find it, and laid into the system directory of
+# the build's machine root, where the saver opens it.
+#
+# oxa_saver_archive(ARCHIVE
+#   CONTENT name                the oxa_generate_content NAME that writes the files
+#   FILES file ...)             packed in this order, under their upper-cased names
+#
+# The target that makes it is archive_<ARCHIVE> with the dot as an underscore
+# (archive_PULKA_ARC).
+function(oxa_saver_archive archive)
+  cmake_parse_arguments(A "" "CONTENT" "FILES" ${ARGN})
+  if(NOT A_CONTENT OR NOT A_FILES)
+    message(FATAL_ERROR "oxa_saver_archive(${archive}): CONTENT and FILES are required")
+  endif()
+  set(dir ${CMAKE_BINARY_DIR}/generated/${A_CONTENT})
+  set(inputs)
+  foreach(f IN LISTS A_FILES)
+    list(APPEND inputs ${dir}/${f})
+  endforeach()
+  set(out ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/${archive})
+  add_custom_command(OUTPUT ${out}
+    COMMAND ${CMAKE_COMMAND} -E rm -f ${out}
+    COMMAND arctool create ${out} ${inputs}
+    DEPENDS arctool ${inputs}
+    COMMENT "Packing ${archive}"
+    VERBATIM)
+  string(MAKE_C_IDENTIFIER "archive_${archive}" target)
+  add_custom_target(${target} ALL DEPENDS ${out})
+  oxa_machine_file(C/WINDOWS/SYSTEM ${out} ${target})
+endfunction()

@@ -128,16 +128,22 @@ void Scene::Tick() {
     int i = config_.reverseStepOrder ? n - 1 - k : k;
     if (slots_[i].state != kSlotFree) StepActor(i);
   }
-  for (int i = 0; i < n; ++i) {
-    const platform::Rect& d = dirty_[i];
-    if (slots_[i].state != kSlotFree && !d.Empty()) InvalidateArea(d.left, d.top, d.Width(), d.Height());
-  }
+  for (int i = 0; i < n; ++i)
+    if (slots_[i].state != kSlotFree) InvalidateSlotArea(dirty_[i]);
   platform_.windows().Update(window_);
 }
 
 void Scene::InvalidateArea(int x, int y, int width, int height) {
   platform::Rect r = platform::Rect::FromXYWH(x, y, width, height).Intersect({0, 0, back_.stride, back_.height});
   if (!r.Empty()) platform_.windows().Invalidate(window_, r);
+}
+
+// A slot's area, widened by the scene's margin and clamped to the canvas
+// (near the left or top edge the widened area starts at 0, not beyond it).
+void Scene::InvalidateSlotArea(const platform::Rect& r) {
+  if (r.Empty()) return;
+  const int m = std::clamp(config_.invalidationMargin, 0, 256);
+  InvalidateArea(r.left - m, r.top - m, r.Width() + 2 * m, r.Height() + 2 * m);
 }
 
 void Scene::SetupSlot(int i, std::span<const uint8_t> script) {
@@ -282,7 +288,7 @@ void Scene::Step(int i, bool afterRestart) {
     if (engine == Engine::B || config_.finishingErasesAgain) {
       ErasePattern(i);
       platform::Rect r = s.pattern == config_.noPattern ? platform::Rect{} : PatternRect(s.pattern, s.prevX, s.prevY);
-      if (!r.Empty()) InvalidateArea(r.left, r.top, r.Width(), r.Height());
+      InvalidateSlotArea(r);
     }
     return;
   }

@@ -69,6 +69,9 @@ struct SceneConfig {
   uint16_t noPattern = 255;
   uint16_t sheetWidth = 0, sheetHeight = 0;
   std::vector<std::pair<uint16_t, int>> extraOps;  // operation and its item count (with the operation)
+  // Pixels by which a slot's area is widened on every side before it is
+  // invalidated (0 to 256; the widened area is clamped to the canvas).
+  int invalidationMargin = 0;
 };
 
 // A script checked against the engine it runs on: items complete, an end or a
@@ -164,6 +167,7 @@ class Scene {
   void Step(int slot, bool afterRestart);
   void Move(ActorSlot& s, int32_t dx, int32_t dy);
   platform::Rect PatternRect(int pattern, int32_t x, int32_t y) const;
+  void InvalidateSlotArea(const platform::Rect& r);
 
   std::vector<ActorSlot> slots_;
   std::vector<platform::Rect> dirty_;

@@ -23,6 +23,8 @@ TEST(ReadyRoot, EveryProgramRunsFromIt) {
   const Case cases[] = {
       {"tilepuzzle", "/s", true},
       {"flowers", "/s", true},
+      {"graffiti", "/s", true},  // PULKA.ARC in the system directory
+      {"nothrow", "/s", true},   // KUVO.ARC in the system directory
       {"launcher", "", false},  // its pictures are not drawn yet; it runs its start script from the CD
   };
   for (const Case& c : cases) {

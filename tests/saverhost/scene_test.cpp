@@ -226,6 +226,63 @@ TEST_F(SceneTest, ANeverDrawnSlotHasNothingToEraseOrRepaint) {
   EXPECT_TRUE(s->dirty(0).Empty());
 }
 
+// What a slot's step asks to repaint: the area of its old and new frames,
+// widened by the scene's margin and clamped to the canvas at every edge (a
+// widened area that ran past the left or top edge would otherwise start far
+// beyond the right or bottom one and repaint nothing).
+TEST_F(SceneTest, InvalidationMarginWidensTheSlotAreaAndClampsItToTheCanvas) {
+  struct Recorder : platform::WindowHandler {
+    platform::Platform* host = nullptr;
+    std::vector<platform::Rect> painted;
+    int64_t OnMessage(const platform::Message& m) override {
+      if (m.type == platform::MsgType::Paint) {
+        platform::PaintSession s = host->windows().BeginPaint(m.window);
+        painted.push_back(s.bounds);
+        host->windows().EndPaint(s);
+      }
+      return 0;
+    }
+  };
+  struct Case {
+    int margin, x, y;
+    platform::Rect want;
+  };
+  const Case cases[] = {
+      {0, 300, 200, {300, 200, 310, 210}},    // no margin: the frame's own area
+      {64, 300, 200, {236, 136, 374, 274}},   // inside: 64 pixels on every side
+      {64, 10, 3, {0, 0, 84, 77}},            // near the left and top edges
+      {64, -8, -8, {0, 0, 66, 66}},           // partly off the screen
+      {64, 625, 465, {561, 401, 640, 480}},   // near the right and bottom edges
+      {1000, 300, 200, {44, 0, 566, 466}},    // a margin beyond 256 counts as 256
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "margin " << c.margin << " at " << c.x << "," << c.y);
+    Recorder recorder;
+    recorder.host = p.get();
+    platform::WindowSpec spec;
+    spec.kind = platform::WindowKind::FullScreen;
+    const platform::WindowId w = p->windows().Create(spec, &recorder);
+    p->windows().Show(w, true);
+    SceneConfig config = EngineB();
+    config.invalidationMargin = c.margin;
+    config.sheetWidth = 200;
+    config.sheetHeight = 40;
+    testing::ProbeScene s(*p, w, config);
+    s.patterns.push_back({0, 0, 10, 10, 0, 0});
+    ASSERT_EQ(s.InitFull(), 1);
+    const uint8_t script[] = {0x20, 0, 0, 0, 0x80, 50, 0xFF};
+    s.SetupSlot(0, script);
+    s.SetPosition(0, c.x, c.y);
+    s.StartSlot(0);
+    p->windows().Update(w);  // what was pending since the window opened
+    recorder.painted.clear();
+    s.Tick();
+    ASSERT_EQ(recorder.painted.size(), 1u);
+    EXPECT_EQ(recorder.painted[0], c.want);
+    p->windows().Destroy(w);
+  }
+}
+
 TEST(CheckScript, AcceptsWellFormedAndRejectsBrokenScripts) {
   SceneConfig b;
   b.extraOps = {{0x50, 3}};

@@ -28,6 +28,22 @@ class NullWindow : public platform::WindowHandler {
   int64_t OnMessage(const platform::Message&) override { return 0; }
 };
 
+// Paints the scene when the window is painted, as the saver's window does, so
+// that the headless screen shows what the scene had repainted.
+class PaintingWindow : public platform::WindowHandler {
+ public:
+  int64_t OnMessage(const platform::Message& m) override {
+    if (m.type == platform::MsgType::Paint && host && paint) {
+      platform::PaintSession s = host->windows().BeginPaint(m.window);
+      paint(s);
+      host->windows().EndPaint(s);
+    }
+    return 0;
+  }
+  platform::Platform* host = nullptr;
+  std::function<void(const platform::PaintSession&)> paint;
+};
+
 template <typename SceneType>
 class SceneTest : public ::testing::Test {
  protected:
@@ -36,16 +52,21 @@ class SceneTest : public ::testing::Test {
   void Start(int width, int height, const std::string& localTime = "2024-05-01 10:00:00", bool preview = false) {
     platform::CommonOptions o;
     o.headless = true;
-    o.root = ::testing::TempDir();
+    o.root = root.empty() ? ::testing::TempDir() : root;
     o.screenSize = platform::Size{width, height};
     o.localTime = localTime;
     host = std::make_unique<platform::headless::HeadlessPlatform>(o);
     platform::WindowSpec spec;
     spec.kind = preview ? platform::WindowKind::Framed : platform::WindowKind::FullScreen;
     spec.clientSize = {152, 112};
-    window = host->windows().Create(spec, &handler);
+    window = host->windows().Create(spec, painted ? static_cast<platform::WindowHandler*>(&painter) : &handler);
     scene = std::make_unique<SceneType>(*host, window);
     ASSERT_EQ(scene->ready, 1);
+    if (painted) {
+      painter.host = host.get();
+      painter.paint = [this](const platform::PaintSession& s) { scene->Paint(s); };
+      host->windows().Show(window, true);
+    }
     ASSERT_EQ(preview ? scene->InitPreview() : scene->InitFull(), 1);
   }
   // Ticks until `done` holds (checked after each tick); false after `limit` ticks.
@@ -61,7 +82,12 @@ class SceneTest : public ::testing::Test {
   int W() const { return scene->backBuffer().stride; }
   int H() const { return scene->backBuffer().height; }
 
+  // Set before Start: the machine root (else the test folder), and whether
+  // the window is shown and painted.
+  std::string root;
+  bool painted = false;
   NullWindow handler;
+  PaintingWindow painter;
   std::unique_ptr<platform::headless::HeadlessPlatform> host;
   platform::WindowId window = 0;
   std::unique_ptr<SceneType> scene;
