@@ -4,22 +4,22 @@
 
 namespace platform {
 
-int RunProgram(int argc, const char* const* argv, const char* usage, const ProgramBody& body) {
-  ParsedCommandLine cl = ParseCommonOptions(argc, argv);
-  for (size_t i = 1; i < cl.args.size(); ++i) {
-    if (cl.args[i] == "--help" || cl.args[i] == "-h") {
-      std::printf("%s\n%s", usage, CommonOptionsHelp());
-      return 0;
-    }
+int RunProgram(int argc, const char* const* argv, const char* usage, const ProgramBody& body, uint32_t program) {
+  ParsedCommandLine cl = ParseCommonOptions(argc, argv, program);
+  std::string name = cl.args.empty() ? "program" : cl.args[0];
+  name = name.substr(name.rfind('/') + 1);
+  if (cl.help) {
+    std::printf("%s\n%s", usage, CommonOptionsHelp(program).c_str());
+    return 0;
   }
   if (!cl.error.empty()) {
-    std::fprintf(stderr, "%s: %s\n", cl.args.empty() ? "program" : cl.args[0].c_str(), cl.error.c_str());
+    std::fprintf(stderr, "%s: %s\n", name.c_str(), cl.error.c_str());
     return 2;
   }
   std::string error;
   auto p = CreatePlatform(cl.options, &error);
   if (!p) {
-    std::fprintf(stderr, "cannot start: %s\n", error.c_str());
+    std::fprintf(stderr, "%s: cannot start: %s\n", name.c_str(), error.c_str());
     return 2;
   }
   int code = body(*p, cl.args);

@@ -294,7 +294,8 @@ int RunSaverProgram(int argc, const char* const* argv, const SaverInfo& info) {
   return platform::RunProgram(argc, argv, usage.c_str(),
                               [&](platform::Platform& p, const std::vector<std::string>& args) {
                                 return SaverMain(p, args, info);
-                              });
+                              },
+                              info.programs);
 }
 
 }  // namespace saverhost
