@@ -27,7 +27,9 @@ int Launcher(platform::Platform& platform, const std::vector<std::string>& args)
   options.hasCommandLine = args.size() > 1;
   const std::string& systemLog = o.systemLog;
   machine::DirEntry entry;
-  if (platform.machine().files().Stat(options.folder, entry) != machine::kErrorSuccess || !entry.directory) {
+  // An unusable root is the engine's start-up failure, reported with its cause.
+  if (platform.machine().problem().empty() &&
+      (platform.machine().files().Stat(options.folder, entry) != machine::kErrorSuccess || !entry.directory)) {
     std::fprintf(stderr, "launcher: the folder %s does not exist on the machine under %s\n",
                  machine::sjis::ToUtf8Lossy(options.folder).c_str(), platform.machine().root().c_str());
     return 2;

@@ -1,6 +1,12 @@
 #include "platform/program.h"
 
+#include <climits>
 #include <cstdio>
+#include <cstdlib>
+
+#include "platform/machine/machine.h"
+#include "platform/posix/instance_lock.h"
+#include "platform/posix/termination.h"
 
 namespace platform {
 
@@ -16,6 +22,13 @@ int RunProgram(int argc, const char* const* argv, const char* usage, const Progr
     std::fprintf(stderr, "%s: %s\n", name.c_str(), cl.error.c_str());
     return 2;
   }
+  // Before the back end: the desktop one leaves handlers alone that are set.
+  posix::CatchTerminationSignals();
+  // What a program that died left in the root (a screen-saver setting it had
+  // turned off, its temporary files) is put right by whatever program of the
+  // collection starts next, whether it opens the machine or not.
+  const std::string root = cl.options.root.empty() ? posix::DefaultRootDirectory() : cl.options.root;
+  if (char canonical[PATH_MAX]; realpath(root.c_str(), canonical)) machine::Machine::Tidy(canonical);
   std::string error;
   auto p = CreatePlatform(cl.options, &error);
   if (!p) {

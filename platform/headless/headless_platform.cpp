@@ -7,6 +7,7 @@
 
 #include "platform/keys.h"
 #include "platform/png/png_io.h"
+#include "platform/posix/termination.h"
 
 namespace platform::headless {
 namespace {
@@ -298,6 +299,11 @@ void HeadlessPlatform::Post(const Message& msg) { queue_.Post(msg, clock_.NowMs(
 void HeadlessPlatform::PostQuit(int exitCode) { queue_.PostQuit(exitCode); }
 
 bool HeadlessPlatform::Peek(Message& out, bool remove) {
+  // A request to end from outside closes the program's windows, as a close would.
+  if (posix::TakeTerminationRequest()) {
+    Deliver(InputEvent{InputEvent::Kind::CloseAll, 0, {}});
+    if (wins_.empty()) PostQuit(0);
+  }
   DeliverDue();
   if (queue_.Take(out, remove, clock_.NowMs())) return true;
   return PendingPaint(wins_, clock_.NowMs(), out);
@@ -543,6 +549,11 @@ void HeadlessPlatform::Fill(const PaintSession& session, const Rect& area, Bgrx 
 
 // ---------------------------------------------------------------- dialogs
 
+void HeadlessPlatform::LogBox(BoxLogEntry entry) {
+  boxReport_.Report(entry);
+  boxLog_.push_back(std::move(entry));
+}
+
 int HeadlessPlatform::MessageBox(WindowId, const std::string& text, const std::string& caption, BoxButtons buttons,
                                  BoxIcon) {
   int result = kBoxOk;
@@ -554,7 +565,7 @@ int HeadlessPlatform::MessageBox(WindowId, const std::string& text, const std::s
   } else if (buttons == BoxButtons::RetryCancel) {
     result = kBoxCancel;
   }
-  boxLog_.push_back({false, 0, caption, text, buttons, result, clock_.NowMs(), {}});
+  LogBox({false, 0, caption, text, buttons, result, clock_.NowMs(), {}});
   return result;
 }
 
@@ -583,7 +594,7 @@ int HeadlessPlatform::RunModal(const DialogTemplate& tmpl, WindowId, DialogHandl
     if (!host.result_) host.End(-1);
   }
   entry.result = *host.result_;
-  boxLog_.push_back(entry);
+  LogBox(std::move(entry));
   return *host.result_;
 }
 

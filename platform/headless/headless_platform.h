@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/headless/box_report.h"
 #include "platform/headless/headless_sound.h"
 #include "platform/headless/headless_surfaces.h"
 #include "platform/input_script.h"
@@ -25,16 +26,6 @@ namespace platform::headless {
 using ::platform::InputEvent;
 using ::platform::ParseInputScript;
 
-struct BoxLogEntry {
-  bool dialog = false;        // false: message box
-  int dialogId = 0;
-  std::string caption;
-  std::string text;           // message box text; dialogs: the control texts, one per line
-  BoxButtons buttons = BoxButtons::Ok;
-  int result = 0;
-  uint32_t time = 0;
-  Rect dialogRect;            // dialogs: where the handler placed it (screen pixels)
-};
 
 class HeadlessPlatform;
 
@@ -179,6 +170,7 @@ class HeadlessPlatform final : public Platform, private WindowSystem, private Di
   void SettlePaints(Win& w);
   bool IsMain(const Win& w) const;
   Win* FindConst(WindowId w) const { return const_cast<HeadlessPlatform*>(this)->Find(w); }
+  void LogBox(BoxLogEntry entry);
 
   VirtualClock clock_;
   Size screen_{640, 480};
@@ -190,6 +182,7 @@ class HeadlessPlatform final : public Platform, private WindowSystem, private Di
   std::multimap<uint64_t, InputEvent> script_;
   std::deque<int> answers_;
   std::vector<BoxLogEntry> boxLog_;
+  BoxReport boxReport_;
   std::map<NativeHandle, Rect> native_;
   Point cursor_;
   int cursorCount_ = 0;

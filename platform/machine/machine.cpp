@@ -49,15 +49,21 @@ Machine::Machine(const std::string& root, bool create)
   CheckOwnFiles();
   if (!create) return;
   LayOut();
-  // What writers that died left behind in the folders of the shared files,
-  // and a saver run that died before it restored its setting.
-  host::RemoveStaleTemporaries(root_);
-  host::RemoveStaleTemporaries(root_ + "/" + std::string(kHiveFile.substr(0, kHiveFile.find('/'))));
+  Tidy(root_);
+}
+
+void Machine::Tidy(const std::string& root) {
+  // What writers that died left behind in the folders of the shared files
+  // (never through a link), and a saver run that died before it restored
+  // its setting.
+  host::RemoveStaleTemporaries(root);
+  host::RemoveStaleTemporaries(root + "/" + std::string(kHiveFile.substr(0, kHiveFile.find('/'))));
+  Paths paths(root);
   HostPath windows;
-  if (paths_.Resolve(kWindowsDirectory, windows) == kErrorSuccess && windows.directory) {
+  if (paths.Resolve(kWindowsDirectory, windows) == kErrorSuccess && windows.directory) {
     host::RemoveStaleTemporaries(windows.host);
   }
-  settings_.RecoverScreenSaver();
+  Settings(root).RecoverScreenSaver();
 }
 
 void Machine::CheckOwnFiles() {

@@ -47,6 +47,11 @@ class Machine {
   Registry& registry() { return registry_; }
   Settings& settings() { return settings_; }
 
+  // Puts right what processes that died left in the root at `root` (a
+  // canonical host path): their temporary files, a screen-saver setting a
+  // saver run had turned off. Makes nothing. The constructor does it.
+  static void Tidy(const std::string& root);
+
   // The root as a canonical host path.
   const std::string& root() const { return root_; }
   // Empty when the root is usable, else why not (the parts then fail with
