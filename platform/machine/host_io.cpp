@@ -346,9 +346,12 @@ bool MakeOwnFolder(const std::string& path, std::string* why) {
 
 FileLock::FileLock(const std::string& path, bool exclusive) {
   fd_ = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY, 0644);
-  if (fd_ < 0 && errno != ELOOP) fd_ = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
+  int error = errno;
+  // On a read-only root an existing lock file still locks.
+  if (fd_ < 0 && error != ELOOP) fd_ = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
   if (fd_ < 0) {
-    Fail(path, errno, errno == ELOOP ? "a symbolic link" : nullptr);
+    if (errno != ENOENT) error = errno;
+    Fail(path, error, error == ELOOP ? "a symbolic link" : nullptr);
     return;
   }
   struct stat st {};

@@ -158,21 +158,30 @@ bool WriteIndexed(const std::string& path, const Image& image, std::string* erro
 }
 
 bool Read(const std::string& path, Image& out, std::string* error) {
-  std::string local;
-  std::string* err = error ? error : &local;
-  err->clear();
   out = Image{};
   std::ifstream in(path, std::ios::binary);
   if (!in) {
-    *err = "cannot open " + path;
+    if (error) *error = "cannot open " + path;
     return false;
   }
   const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
   if (bytes.size() < 8 || png_sig_cmp(reinterpret_cast<png_const_bytep>(bytes.data()), 0, 8) != 0) {
-    *err = path + " is not a PNG file";
+    if (error) *error = path + " is not a PNG file";
     return false;
   }
-  Source source{reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), 0};
+  return Decode(std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()), out, error);
+}
+
+bool Decode(std::span<const uint8_t> bytes, Image& out, std::string* error) {
+  std::string local;
+  std::string* err = error ? error : &local;
+  err->clear();
+  out = Image{};
+  if (bytes.size() < 8 || png_sig_cmp(bytes.data(), 0, 8) != 0) {
+    *err = "not a PNG file";
+    return false;
+  }
+  Source source{bytes.data(), bytes.size(), 0};
   Structs s;
   s.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, err, OnError, OnWarning);
   s.info = s.png ? png_create_info_struct(s.png) : nullptr;

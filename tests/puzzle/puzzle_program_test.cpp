@@ -1,6 +1,7 @@
 // The built program and its built archive: the content keeps to its sizes
 // and colours, and tilepuzzle runs its cycle again and again.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -272,6 +273,7 @@ TEST(ProgramFailures, EachSaysWhy) {
     std::function<std::string()> archive;  // null: none
     const char* args;
     const char* says;
+    bool fifo = false;  // the archive a FIFO in the Windows directory
   };
   const Case cases[] = {
       {"no archive, full screen", nullptr, "/s", "cannot start: no puzzle.arc in the Windows or the system directory"},
@@ -282,6 +284,7 @@ TEST(ProgramFailures, EachSaysWhy) {
       {"a handle that is no number", BuiltArchive, "/p:xyz", "/p needs the decimal handle of a window"},
       {"damaged figure sheet", [] { return DamagedArchive([](const std::string& n) { return n == "char.bmp"; }); },
        "/s", "puzzle.arc: char.bmp: "},
+      {"an archive that is a FIFO", nullptr, "/s", "char.bmp: cannot open the archive", true},
       {"damaged pictures",
        [] { return DamagedArchive([](const std::string& n) { return n.rfind("puzzle", 0) == 0; }); }, "/s",
        ".bmp: "},
@@ -292,7 +295,11 @@ TEST(ProgramFailures, EachSaysWhy) {
     if (c.archive) {
       ASSERT_TRUE(root.Put("C:\\WINDOWS\\puzzle.arc", c.archive()));
     }
-    testsupport::CommandResult r = testsupport::RunCommand(Bin("tilepuzzle") + " --headless --run-for 3000 --root " +
+    if (c.fifo) {
+      ASSERT_EQ(mkfifo((root.path() + "/C/WINDOWS/puzzle.arc").c_str(), 0644), 0);
+    }
+    testsupport::CommandResult r = testsupport::RunCommand("timeout 20 " + Bin("tilepuzzle") +
+                                                           " --headless --run-for 3000 --root " +
                                                            testsupport::Quoted(root.path()) + " " + c.args);
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
