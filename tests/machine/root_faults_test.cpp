@@ -331,8 +331,8 @@ TEST(RootFaults, TheLongestBinaryValueIsReadWhole) {
   ASSERT_EQ(problems.size(), 1u);
   EXPECT_NE(problems[0].find("longer than 1 MiB"), std::string::npos) << problems[0];
   problems.clear();
-  pm::RegistryHive::Parse("REGEDIT4\n[HKEY_CURRENT_USER\\K]\n\"s\"=\"" + std::string(3 << 20, 'a') + "\"\n",
-                          &problems);
+  pm::RegistryHive::Parse(
+      "REGEDIT4\n[HKEY_CURRENT_USER\\K]\n\"s\"=\"" + std::string(pm::kMaxValueBytes + 1, 'a') + "\"\n", &problems);
   ASSERT_EQ(problems.size(), 1u);
   EXPECT_NE(problems[0].find("string longer than 1 MiB"), std::string::npos) << problems[0];
 }
