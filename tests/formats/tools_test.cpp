@@ -219,25 +219,33 @@ TEST_F(ToolRun, FaultsAreNamedAndLeaveNothingHalfDone) {
   ASSERT_EQ(Run("gp8tool", {"frompng", d + "/one.png", d + "/one.gp8"}).status, 0);
   const std::string picture = Slurp(dir_ / "one.gp8");
   struct Case {
-    const char* what;
+    std::string what;
     std::function<void()> make;
     std::string command;  // for the shell, in the test's folder
     int status;
     const char* says;  // a part of standard error
     std::function<bool()> after = nullptr;
   };
+  // An archive of `file` taken out into a folder where `file` is a link to a
+  // file outside: the link is replaced, the file outside stays.
+  auto overALink = [&](const char* create, const char* extract, const std::string& file, const std::string& archive) {
+    const fs::path folder = dir_ / (std::string(extract) + "-out"), victim = dir_ / (std::string(extract) + "-victim");
+    return Case{std::string(extract) + " over a link to a file outside",
+                [=, this] {
+                  Write(dir_ / file, "hello");
+                  Write(victim, "victim");
+                  fs::create_directories(folder);
+                  fs::create_symlink(victim, folder / file);
+                  ASSERT_EQ(Run("arctool", {create, d + "/" + archive, d + "/" + file}).status, 0);
+                },
+                "arctool " + std::string(extract) + " " + archive + " -C " + folder.string(), 0, "",
+                [=, this] {
+                  return Slurp(victim) == "victim" && !fs::is_symlink(folder / file) && Slurp(folder / file) == "hello";
+                }};
+  };
   const Case cases[] = {
-      {"extract over a link to a file outside",
-       [&] {
-         Write(dir_ / "HELLO.TXT", "hello");
-         Write(dir_ / "victim", "victim");
-         fs::create_directories(dir_ / "o");
-         fs::create_symlink("../victim", dir_ / "o" / "HELLO.TXT");
-         ASSERT_EQ(Run("arctool", {"create", d + "/good.arc", d + "/HELLO.TXT"}).status, 0);
-       },
-       "arctool extract good.arc -C o", 0, "",
-       [&] { return Slurp(dir_ / "victim") == "victim" && !fs::is_symlink(dir_ / "o" / "HELLO.TXT") &&
-                    Slurp(dir_ / "o" / "HELLO.TXT") == "hello"; }},
+      overALink("create", "extract", "HELLO.TXT", "good.arc"),
+      overALink("ovt-create", "ovt-extract", "hello.txt", "ovt.arc"),
       {"verify: names extract refuses",
        [&] { Write(dir_ / "evil.arc", testsupport::BuildArchive({{"../../EVIL", "x"}, {"..", "y"}})); },
        "arctool verify evil.arc", 1, "entry #1 ..: cannot store \"..\": not a file name; extract refuses it"},
