@@ -2,6 +2,7 @@
 
 #include "formats/arc_masks.h"
 #include "formats/bytes.h"
+#include "platform/machine/sjis.h"
 
 namespace formats {
 namespace {
@@ -40,8 +41,13 @@ void ScrambleEntry(const ArcEntry& entry, std::span<uint8_t, kArcEntryBytes> sto
 
 std::string UpperCaseName(std::string_view name) {
   std::string upper(name);
-  for (char& c : upper) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  for (size_t i = 0; i < upper.size(); i += platform::machine::sjis::CharLength(upper, i)) {
+    // Only characters of one byte: the second byte of a two-byte character
+    // may look like a letter.
+    char& c = upper[i];
+    if (platform::machine::sjis::CharLength(upper, i) == 1 && c >= 'a' && c <= 'z') {
+      c = static_cast<char>(c - 'a' + 'A');
+    }
   }
   return upper;
 }

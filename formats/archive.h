@@ -38,7 +38,8 @@ void ScrambleEntry(const ArcEntry& entry, std::span<uint8_t, kArcEntryBytes> sto
 bool ReadCountedDirectory(RandomAccessFile& file, size_t entry_bytes, uint32_t* count, std::vector<uint8_t>* stored,
                           std::string* error);
 
-// Upper-cases the ASCII letters a–z of a name; other bytes stay as they are.
+// Upper-cases the ASCII letters a–z of a name; other bytes stay as they are,
+// also the second bytes of two-byte (code page 932) characters.
 std::string UpperCaseName(std::string_view name);
 
 class PackedArchive {

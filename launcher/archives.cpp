@@ -31,6 +31,17 @@ class MachineFile final : public formats::RandomAccessFile {
 
 std::string Shown(std::string_view cp932) { return machine::sjis::ToUtf8Lossy(cp932); }
 
+// The name the box shows, and on a line of its own what the machine knows of
+// the failure when the name alone does not tell it (not for a missing file).
+std::string NameAndCause(machine::Files& files, std::string_view name, machine::WinError e) {
+  std::string text = Shown(name);
+  if (e != machine::kErrorFileNotFound && e != machine::kErrorPathNotFound) {
+    text += '\n';
+    text += files.Explain(name, e);
+  }
+  return text;
+}
+
 }  // namespace
 
 ArchiveConfig ArchiveConfig::Read(machine::IniFiles& ini, std::string_view iniPath) {
@@ -73,7 +84,12 @@ bool ArchiveSet::OpenArchive(ArchiveKind kind) {
   if (h.open()) return true;
   openError_.clear();
   std::unique_ptr<machine::File> file;
-  if (files_.Open(PathOf(kind), machine::OpenMode::Read, file) != machine::kErrorSuccess) return false;
+  if (machine::WinError e = files_.Open(PathOf(kind), machine::OpenMode::Read, file)) {
+    if (e != machine::kErrorFileNotFound && e != machine::kErrorPathNotFound) {
+      openError_ = files_.Explain(PathOf(kind), e);
+    }
+    return false;
+  }
   // The sound-effect handles share the BGM directory: only the first of
   // these handles to open reads it.
   if (kind >= kArcSe0) {
@@ -157,8 +173,8 @@ bool ArchiveSet::ReadEntryOwned(ArchiveKind kind, std::string_view name, std::ve
 
 bool ArchiveSet::ReadLoose(std::string_view name, std::span<uint8_t> destination, size_t* length) {
   std::unique_ptr<machine::File> file;
-  if (files_.Open(name, machine::OpenMode::Read, file) != machine::kErrorSuccess) {
-    fatal_.ReportFatal(kCaptionOpen, Shown(name));
+  if (machine::WinError e = files_.Open(name, machine::OpenMode::Read, file)) {
+    fatal_.ReportFatal(kCaptionOpen, NameAndCause(files_, name, e));
     return false;
   }
   const uint64_t size = file->Size();
@@ -174,8 +190,8 @@ bool ArchiveSet::ReadLoose(std::string_view name, std::span<uint8_t> destination
 
 bool ArchiveSet::ReadLooseOwned(std::string_view name, std::vector<uint8_t>& out) {
   std::unique_ptr<machine::File> file;
-  if (files_.Open(name, machine::OpenMode::Read, file) != machine::kErrorSuccess) {
-    fatal_.ReportFatal(kCaptionOpen, Shown(name));
+  if (machine::WinError e = files_.Open(name, machine::OpenMode::Read, file)) {
+    fatal_.ReportFatal(kCaptionOpen, NameAndCause(files_, name, e));
     return false;
   }
   const uint64_t size = file->Size();
@@ -230,9 +246,12 @@ bool ArchiveSet::WriteLoose(std::string_view name, std::span<const uint8_t> byte
   // Naming the file wrongly or where it cannot be is an open error; a
   // failure while writing (a full disk) a write error.
   if (e == machine::kErrorDiskFull || e == machine::kErrorGenFailure || e == machine::kErrorWriteProtect) {
-    fatal_.ReportFatal(kCaptionFile, Shown(name) + " ファイルの書き込みに失敗しました。");
+    std::string text = Shown(name);
+    text += " ファイルの書き込みに失敗しました。\n";
+    text += files_.Explain(name, e);
+    fatal_.ReportFatal(kCaptionFile, text);
   } else {
-    fatal_.ReportFatal(kCaptionOpen, Shown(name));
+    fatal_.ReportFatal(kCaptionOpen, NameAndCause(files_, name, e));
   }
   return false;
 }

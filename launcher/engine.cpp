@@ -14,6 +14,8 @@ using platform::MsgType;
 using platform::SysCmd;
 
 constexpr const char* kSingleCopyLock = "ZETRUN";
+
+std::string Shown(std::string_view cp932) { return machine::sjis::ToUtf8Lossy(cp932); }
 constexpr uint32_t kInactiveSleepMs = 30;
 
 // The next time a periodic job is due: one period on, or one period from now
@@ -41,13 +43,18 @@ Engine::~Engine() {
 int Engine::Run(ScriptRunner& runner) {
   machine::Machine& m = platform_.machine();
   if (!m.problem().empty()) {
-    StartUpFailed();
+    StartUpFailed(m.problem());
     return 1;
   }
   // One copy per machine: the lock goes with the process, however it ends.
-  locks_ = std::make_unique<platform::posix::InstanceLocks>(m.root() + "/.locks");
-  singleCopy_ = locks_->Acquire(kSingleCopyLock);
-  if (!singleCopy_) return 0;
+  locks_ = std::make_unique<platform::posix::InstanceLocks>(m.root() + "/" + std::string(machine::kInstanceLocks));
+  std::string why;
+  singleCopy_ = locks_->Acquire(kSingleCopyLock, &why);
+  if (!singleCopy_) {
+    if (why.empty()) return 0;  // a copy runs already
+    StartUpFailed(why);
+    return 1;
+  }
 
   if (!StartUp()) return 1;
   if (LoadStartScript()) {
@@ -64,19 +71,33 @@ int Engine::Run(ScriptRunner& runner) {
   return fatalReported_ ? 1 : 0;
 }
 
-bool Engine::StartUpFailed() {
-  ReportFatal("システムエラー", "システムの構築に失敗しました。");
+bool Engine::StartUpFailed(std::string_view cause) {
+  std::string text = "システムの構築に失敗しました。";
+  // What the machine knows of the cause follows the system's own text.
+  if (!cause.empty()) {
+    text += '\n';
+    text += cause;
+  }
+  ReportFatal("システムエラー", text);
   return false;
 }
 
 bool Engine::StartUp() {
   machine::Machine& m = platform_.machine();
   std::string folder;
-  if (m.paths().FullPath(options_.folder, folder) != machine::kErrorSuccess ||
-      m.paths().SetCurrentDirectory(folder) != machine::kErrorSuccess) {
-    return StartUpFailed();
+  if (machine::WinError e = m.paths().FullPath(options_.folder, folder)) {
+    return StartUpFailed(Shown(options_.folder) + ": " + machine::WinErrorText(e));
+  }
+  if (machine::WinError e = m.paths().SetCurrentDirectory(folder)) {
+    return StartUpFailed(Shown(folder) + ": " + m.files().Explain(folder, e));
   }
   iniPath_ = JoinWindowsPath(folder, kIniName);
+  // A missing file gives the defaults; one that is there and cannot be read
+  // would give them silently in place of what it holds.
+  machine::IniDocument ini;
+  if (machine::WinError e = m.ini().Load(iniPath_, ini)) {
+    return StartUpFailed(Shown(iniPath_) + ": " + m.files().Explain(iniPath_, e));
+  }
   config_ = LauncherConfig::Read(m.ini(), iniPath_);
 
   archives_ = std::make_unique<ArchiveSet>(m.files(), *this, config_.archives);
@@ -89,7 +110,7 @@ bool Engine::StartUp() {
       Evaluator::SeedFromTime(t.year, t.month, t.dayOfWeek, t.day, t.hour, t.minute, t.second, t.milliseconds));
 
   menu_ = LauncherMenu(config_.MenuResource());
-  if (!CreateMainWindow()) return StartUpFailed();
+  if (!CreateMainWindow()) return StartUpFailed("the main window cannot be made");
   sound_ = std::make_unique<SoundPart>(platform_.sound(), *archives_, m.files(), *this,
                                        [this] { return PumpOnce(PumpMode::Wait); });
   AddPeriodic(kFadePeriodMs, [this] { sound_->StepFade(); });

@@ -158,7 +158,8 @@ class Engine final : public FatalReporter, public TickSource, private platform::
 
   int64_t OnMessage(const platform::Message& msg) override;
   bool StartUp();
-  bool StartUpFailed();
+  // The start-up failure box; `cause` (UTF-8) follows its text.
+  bool StartUpFailed(std::string_view cause = {});
   bool CreateMainWindow();
   bool LoadStartScript();
   void RunPeriodic();

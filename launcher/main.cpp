@@ -13,42 +13,23 @@
 namespace {
 
 constexpr const char* kUsage =
-    "usage: launcher [--cd FOLDER] [ARGUMENTS...]\n"
-    "Runs the launcher's start script.\n"
-    "  --cd FOLDER           the launcher's folder, a Windows path of the machine such as\n"
-    "                        Q:\\ (the CD drive, the default) or C:\\GAME: it holds ZETRUN.INI,\n"
-    "                        the archives and the loose scripts\n"
-    "  --system-log FILE     until the installer exists, system commands are written\n"
-    "                        one a line to this host file (default: standard error)\n";
+    "usage: launcher [--cd FOLDER] [--system-log FILE] [ARGUMENTS...]\n"
+    "Runs the launcher's start script from its folder (it holds ZETRUN.INI, the\n"
+    "archives and the loose scripts).\n";
 
 int Launcher(platform::Platform& platform, const std::vector<std::string>& args) {
   namespace machine = platform::machine;
+  const platform::CommonOptions& o = platform.options();
   launcher::EngineOptions options;
   options.folder = platform.machine().folders().CdRoot();
-  std::string systemLog;
-  for (size_t i = 1; i < args.size(); ++i) {
-    if (args[i] == "--system-log") {
-      if (i + 1 >= args.size()) {
-        std::fprintf(stderr, "launcher: --system-log takes a file\n");
-        return 2;
-      }
-      systemLog = args[++i];
-      continue;
-    }
-    if (args[i] != "--cd") {
-      options.hasCommandLine = true;
-      continue;
-    }
-    std::optional<std::string> folder = i + 1 < args.size() ? machine::sjis::FromUtf8(args[i + 1]) : std::nullopt;
-    if (!folder) {
-      std::fprintf(stderr, "launcher: --cd takes a folder of the machine\n");
-      return 2;
-    }
-    options.folder = *folder;
-    ++i;
-  }
+  // The option table has checked that the folder has a code page 932 form.
+  if (!o.launcherFolder.empty()) options.folder = machine::sjis::FromUtf8(o.launcherFolder).value_or("");
+  options.hasCommandLine = args.size() > 1;
+  const std::string& systemLog = o.systemLog;
   machine::DirEntry entry;
-  if (platform.machine().files().Stat(options.folder, entry) != machine::kErrorSuccess || !entry.directory) {
+  // An unusable root is the engine's start-up failure, reported with its cause.
+  if (platform.machine().problem().empty() &&
+      (platform.machine().files().Stat(options.folder, entry) != machine::kErrorSuccess || !entry.directory)) {
     std::fprintf(stderr, "launcher: the folder %s does not exist on the machine under %s\n",
                  machine::sjis::ToUtf8Lossy(options.folder).c_str(), platform.machine().root().c_str());
     return 2;
@@ -71,4 +52,4 @@ int Launcher(platform::Platform& platform, const std::vector<std::string>& args)
 
 }  // namespace
 
-int main(int argc, char** argv) { return platform::RunProgram(argc, argv, kUsage, Launcher); }
+int main(int argc, char** argv) { return platform::RunProgram(argc, argv, kUsage, Launcher, platform::kLauncher); }

@@ -144,11 +144,10 @@ bool SoundPart::Effect(const ScriptArguments& args) {
     return false;
   }
   std::string bytes;
-  bool truncated = false;
-  const machine::WinError e = files_.ReadWhole(name, bytes, kMaxEffectBytes, &truncated);
-  if (e != machine::kErrorSuccess || truncated) {
+  const machine::WinError e = files_.ReadWhole(name, bytes, kMaxEffectBytes);
+  if (e != machine::kErrorSuccess) {
     std::fprintf(stderr, "launcher: the sound effect %s cannot be read (%s); nothing plays\n", Shown(name).c_str(),
-                 truncated ? "too large" : machine::WinErrorText(e));
+                 files_.Explain(name, e).c_str());
     return true;
   }
   if (!device_.Available()) return true;

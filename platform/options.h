@@ -1,10 +1,14 @@
 #pragma once
-// The options every program of the collection accepts besides its own
-// command line. They are taken out of the argument list; what remains is the
-// program's own.
+// The options of the collection's programs besides a program's own command
+// line (a saver's /s, /p HANDLE, ...). Every option and the check of its value
+// are one row of the option table in options.cpp; --help is made from it.
+// They are taken out of the argument list; what remains is the program's own.
+// An argument that starts with "--" and is no option of the program is an
+// error, as is a malformed value or a value given twice.
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/geometry.h"
@@ -28,7 +32,7 @@ struct CommonOptions {
   std::string input;                   // --input "T:key:27;T:move:10,10;T:click;..."
   std::vector<int> answers;            // --answers 6,7,1: box and dialog answers in order
   std::optional<uint32_t> startMs;     // --start-ms N: the clock's first reading
-  std::string localTime;               // --local-time "YYYY-MM-DD HH:MM:SS"
+  std::string localTime;               // --local-time "YYYY-MM-DD HH:MM:SS[.mmm]"
 
   // Sound.
   bool noSound = false;                  // --no-sound: no sound device at all
@@ -36,6 +40,22 @@ struct CommonOptions {
   bool noMixer = false;                  // --no-mixer: no master volume control, full level
   std::string recordSound;               // --record-sound FILE.wav: headless, the mix at 22,050 Hz
   std::string soundLog;                  // --sound-log FILE: one line per sound event
+
+  // The launcher.
+  std::string launcherFolder;          // --cd FOLDER: a Windows path (UTF-8 as given)
+  std::string systemLog;               // --system-log FILE
+};
+
+// Sets of programs, for options that only some programs take. A program
+// names the sets it belongs to (a saver with options of its own may be in
+// kSavers and in a set of its own).
+enum ProgramSet : uint32_t {
+  kSavers = 1u << 0,        // the scene savers
+  kPuzzle = 1u << 1,        // the tile-puzzle saver
+  kLauncher = 1u << 2,      // the launcher
+  kOpening = 1u << 3,       // the opening-movie player
+  kOtherPrograms = 1u << 4, // demos and test programs
+  kEveryProgram = 0xFFFFFFFFu,
 };
 
 // The native parent that stands for the root window of the screen (-root).
@@ -51,14 +71,22 @@ inline std::optional<uint64_t> HostParent(const CommonOptions& o) {
 struct ParsedCommandLine {
   CommonOptions options;
   std::vector<std::string> args;  // args[0] is the program; the program's own arguments follow
-  std::string error;              // non-empty when a common option was malformed
+  bool help = false;              // --help or -h was given
+  std::string error;              // non-empty when an option or its value was wrong
 };
 
-ParsedCommandLine ParseCommonOptions(int argc, const char* const* argv);
+// `program` is the set of the running program: options of other programs are
+// refused. kEveryProgram accepts every option.
+ParsedCommandLine ParseCommonOptions(int argc, const char* const* argv, uint32_t program = kEveryProgram);
 
-// Text for --help of any program.
-const char* CommonOptionsHelp();
+// Text for --help of a program of the set `program`.
+std::string CommonOptionsHelp(uint32_t program = kEveryProgram);
 
 std::optional<Size> ParseSize(const std::string& text);
+
+// "YYYY-MM-DD", "YYYY-MM-DD HH:MM:SS" or "YYYY-MM-DD HH:MM:SS.mmm" (years
+// 1601-9999, a real calendar date) as milliseconds since 1970-01-01 00:00:00
+// of the same calendar; null when malformed.
+std::optional<int64_t> ParseLocalTime(std::string_view text);
 
 }  // namespace platform

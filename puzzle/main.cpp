@@ -11,5 +11,5 @@ int main(int argc, char** argv) {
       "  tilepuzzle [/c]          about box\n"
       "puzzle.arc is looked for in the Windows directory, then in the system directory.\n"
       "Full screen ignores keys and clicks in its first 500 ms.\n";
-  return platform::RunProgram(argc, argv, kUsage, puzzle::PuzzleMain);
+  return platform::RunProgram(argc, argv, kUsage, puzzle::PuzzleMain, platform::kPuzzle);
 }

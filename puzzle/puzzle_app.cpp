@@ -2,8 +2,10 @@
 
 #include <cctype>
 #include <charconv>
+#include <cstdio>
 
 #include "platform/machine/machine.h"
+#include "platform/machine/sjis.h"
 
 namespace puzzle {
 namespace {
@@ -112,13 +114,11 @@ bool PuzzleApp::StartFullScreen() {
   if (!archive) {
     p.dialogs().MessageBox(w.Foreground(), kMissingArchiveText, kDefaultErrorCaption, platform::BoxButtons::Ok,
                            platform::BoxIcon::Error);
-    return false;
+    return Failed("no " + std::string(kArchiveName) + " in the Windows or the system directory");
   }
   window_ = std::make_unique<PuzzleWindow>(p, seed_, *archive);
-  if (!window_->CreateFullScreen(p.options().windowed) || !window_->InitFullScreen()) {
-    Abandon();
-    return false;
-  }
+  if (!window_->CreateFullScreen(p.options().windowed)) return Failed("the window cannot be made");
+  if (!window_->InitFullScreen()) return Failed(SetUpProblem(*archive));
   SetMainWindow(window_->window());
   return true;
 }
@@ -126,15 +126,15 @@ bool PuzzleApp::StartFullScreen() {
 bool PuzzleApp::StartPreview(std::optional<platform::NativeHandle> parent) {
   auto& p = platform();
   // Without a usable parent there is nothing to draw in.
-  if (!parent) return false;
+  if (!parent) return Failed("/p needs the decimal handle of a window to draw into");
   if (p.windows().FindRunning(kPuzzleClassName, kPreviewTitle)) return false;
   std::optional<std::string> archive = FindArchive(p);
-  if (!archive) return false;
+  if (!archive) return Failed("no " + std::string(kArchiveName) + " in the Windows or the system directory");
   window_ = std::make_unique<PuzzleWindow>(p, seed_, *archive);
-  if (!window_->CreatePreview(*parent) || !window_->InitPreviewSurface()) {
-    Abandon();
-    return false;
+  if (!window_->CreatePreview(*parent)) {
+    return Failed("cannot draw into window " + std::to_string(*parent) + ": no such window");
   }
+  if (!window_->InitPreviewSurface()) return Failed(SetUpProblem(*archive));
   SetMainWindow(window_->window());
   return true;
 }
@@ -142,6 +142,20 @@ bool PuzzleApp::StartPreview(std::optional<platform::NativeHandle> parent) {
 void PuzzleApp::Abandon() {
   if (window_) window_->Teardown();
   window_.reset();
+}
+
+std::string PuzzleApp::SetUpProblem(const std::string& archive) const {
+  const std::string& load = window_->loadProblem();
+  if (load.empty()) return "the display cannot be set up";
+  return platform::machine::sjis::ToUtf8Lossy(archive) + ": " + load;
+}
+
+bool PuzzleApp::Failed(const std::string& why) {
+  // The boxes stay as they are; the reason goes to standard error.
+  std::fprintf(stderr, "tilepuzzle: cannot start: %s\n", why.c_str());
+  Abandon();
+  failed_ = true;
+  return false;
 }
 
 void PuzzleApp::ShowAbout() {
@@ -157,7 +171,8 @@ std::optional<uint32_t> PuzzleApp::OnIdle() {
 
 int PuzzleMain(platform::Platform& platform, const std::vector<std::string>& args) {
   PuzzleApp app(platform, args);
-  return app.Run();
+  const int code = app.Run();
+  return app.failed() ? 1 : code;
 }
 
 }  // namespace puzzle

@@ -50,6 +50,8 @@ class PuzzleApp final : public platform::Application {
   std::optional<uint32_t> OnIdle() override;
 
   PuzzleWindow* window() { return window_.get(); }
+  // True when the saver could not start for a fault (said on standard error).
+  bool failed() const { return failed_; }
 
   // "puzzle.arc" in the Windows directory, else in the system directory.
   static std::optional<std::string> FindArchive(platform::Platform& platform);
@@ -59,10 +61,13 @@ class PuzzleApp final : public platform::Application {
   bool StartPreview(std::optional<platform::NativeHandle> parent);
   void ShowAbout();
   void Abandon();
+  bool Failed(const std::string& why);
+  std::string SetUpProblem(const std::string& archive) const;
 
   std::vector<std::string> args_;
   std::unique_ptr<PuzzleWindow> window_;
   uint32_t seed_ = 0;
+  bool failed_ = false;
 };
 
 // The whole program on a platform; returns the exit code.

@@ -116,12 +116,20 @@ bool PuzzleWindow::InitPreviewSurface() {
 
 bool PuzzleWindow::LoadBitmapSurface(std::string_view name, SheetKind which) {
   if (!display_) return false;
+  loadProblem_.clear();
   std::vector<uint8_t> bytes;
-  if (!ReadPuzzleEntry(platform_, archivePath_, name, bytes)) return false;
+  std::string error;
+  if (!ReadPuzzleEntry(platform_, archivePath_, name, bytes, &error)) {
+    loadProblem_ = std::string(name) + ": " + error;
+    return false;
+  }
   Bitmap8 bitmap;
   const platform::Size size =
       which == SheetKind::Figure ? platform::Size{kSheetWidth, kSheetHeight} : platform::Size{kBoardWidth, kBoardHeight};
-  if (!ParseBitmap8(bytes, bitmap, nullptr, size)) return false;
+  if (!ParseBitmap8(bytes, bitmap, &error, size)) {
+    loadProblem_ = std::string(name) + ": " + error;
+    return false;
+  }
   bytes = {};
 
   std::shared_ptr<platform::Surface> surface;

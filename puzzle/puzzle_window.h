@@ -65,6 +65,8 @@ class PuzzleWindow final : public platform::WindowHandler, private PictureLoader
   PuzzleCycle& cycle() { return cycle_; }
   const PuzzleCycle& cycle() const { return cycle_; }
   platform::SurfaceResult lastResult() const { return lastResult_; }
+  // Why the last bitmap could not be loaded ("char.bmp: ..."); empty when it was.
+  const std::string& loadProblem() const { return loadProblem_; }
 
  private:
   bool LoadPicture(int index) override;
@@ -87,6 +89,7 @@ class PuzzleWindow final : public platform::WindowHandler, private PictureLoader
   platform::Rect windowRect_;
   platform::Rect barsDrawn_;  // the window rectangle whose bars are black
   std::string archivePath_;
+  std::string loadProblem_;
   uint32_t startTime_ = 0;
   bool running_ = false;
   bool cursorHidden_ = false;

@@ -222,51 +222,83 @@ platform::DialogTemplate AboutDialogTemplate(const SaverInfo& info) {
   return t;
 }
 
+namespace {
+
+// Why a saver window did not start, on standard error (the boxes of the
+// scenes stay as they are); the exit code.
+int StartFailed(const SaverInfo& info, const SaverApp& app, platform::NativeHandle parent) {
+  if (app.window() != 0) {
+    std::fprintf(stderr, "%s: the scene could not be set up\n", info.name.c_str());
+  } else if (parent == platform::kRootWindowHandle) {
+    std::fprintf(stderr, "%s: cannot draw on the whole screen\n", info.name.c_str());
+  } else if (parent != 0) {
+    std::fprintf(stderr, "%s: cannot draw into window %llu (0x%llx): no such window\n", info.name.c_str(),
+                 static_cast<unsigned long long>(parent), static_cast<unsigned long long>(parent));
+  } else {
+    std::fprintf(stderr, "%s: cannot make the saver window\n", info.name.c_str());
+  }
+  return 1;
+}
+
+int RunPreview(platform::Platform& platform, const SaverInfo& info, platform::NativeHandle parent, bool preview) {
+  SaverApp app(platform, info, preview);
+  if (!app.CreateSaverWindow(parent)) return StartFailed(info, app, parent);
+  app.ShowSaverWindow();
+  app.SetTickPeriod(info.tickPeriodMs);
+  app.RunMessageLoop();
+  app.SetTickPeriod(0);
+  return 0;
+}
+
+}  // namespace
+
 int SaverMain(platform::Platform& platform, const std::vector<std::string>& args, const SaverInfo& info) {
   auto& w = platform.windows();
+  const char* name = info.name.c_str();
   if (auto host = platform::HostParent(platform.options())) {
     // Drawing into a window a screen-saver daemon gave us: the full scene in
     // that window; the daemon ends us, input does not, and no setting changes.
-    SaverApp app(platform, info, false);
-    if (app.CreateSaverWindow(*host)) {
-      app.ShowSaverWindow();
-      app.SetTickPeriod(info.tickPeriodMs);
-      app.RunMessageLoop();
-      app.SetTickPeriod(0);
-    }
-    return 0;
+    return RunPreview(platform, info, *host, false);
   }
   ParsedSaverCommand cmd = ParseCommandLine(args, w.Foreground());
   switch (cmd.mode) {
     case SaverMode::Saver: {
-      if (w.FindRunning(kSaverClassName, kSaverClassName)) return 0;
+      if (w.FindRunning(kSaverClassName, kSaverClassName)) {
+        std::fprintf(stderr, "%s: a full-screen saver of the collection runs already\n", name);
+        return 0;
+      }
       SaverApp app(platform, info, false);
-      if (app.CreateSaverWindow(0)) {
-        auto& settings = platform.machine().settings();
-        bool wasActive = settings.ScreenSaverActive();
-        settings.SetScreenSaverActive(false);
-        w.ShowCursor(false);
-        app.ShowSaverWindow();
-        app.SetTickPeriod(info.tickPeriodMs);
-        app.RunMessageLoop();
-        app.SetTickPeriod(0);
-        w.ShowCursor(true);
-        settings.SetScreenSaverActive(wasActive);
+      if (!app.CreateSaverWindow(0)) return StartFailed(info, app, 0);
+      // Off while the saver runs, so that no other saver starts; what it was
+      // is kept where a later program finds it should this process die.
+      auto& settings = platform.machine().settings();
+      std::string why;
+      const bool suspended = settings.SuspendScreenSaver(&why) == platform::machine::kErrorSuccess;
+      if (!suspended) std::fprintf(stderr, "%s: the screen-saver setting is left as it is: %s\n", name, why.c_str());
+      w.ShowCursor(false);
+      app.ShowSaverWindow();
+      app.SetTickPeriod(info.tickPeriodMs);
+      app.RunMessageLoop();
+      app.SetTickPeriod(0);
+      w.ShowCursor(true);
+      if (suspended && settings.ResumeScreenSaver(&why) != platform::machine::kErrorSuccess) {
+        std::fprintf(stderr, "%s: the screen-saver setting cannot be restored: %s\n", name, why.c_str());
+        return 1;
       }
       return 0;
     }
     case SaverMode::Preview: {
-      if (w.FindRunning(kSaverClassName, kSaverClassName)) return 0;
-      SaverApp app(platform, info, true);
-      // A preview whose window or scene could not be made ends here instead
-      // of looping without a window.
-      if (app.CreateSaverWindow(cmd.parent)) {
-        app.ShowSaverWindow();
-        app.SetTickPeriod(info.tickPeriodMs);
-        app.RunMessageLoop();
-        app.SetTickPeriod(0);
+      if (w.FindRunning(kSaverClassName, kSaverClassName)) {
+        std::fprintf(stderr, "%s: a full-screen saver of the collection runs; no preview meanwhile\n", name);
+        return 0;
       }
-      return 0;
+      // A preview without a parent window runs full screen; input ends it.
+      if (cmd.parent == 0) {
+        std::fprintf(stderr, "%s: /p without a window handle%s%s%s: the preview runs full screen\n", name,
+                     args.size() >= 3 ? " (\"" : "", args.size() >= 3 ? args[2].c_str() : "",
+                     args.size() >= 3 ? "\" is none)" : "");
+      }
+      return RunPreview(platform, info, cmd.parent, true);
     }
     case SaverMode::Configure: {
       platform::WindowId parent = static_cast<platform::WindowId>(cmd.parent);
@@ -279,6 +311,8 @@ int SaverMain(platform::Platform& platform, const std::vector<std::string>& args
       platform.dialogs().MessageBox(w.Foreground(), kPasswordText, kSaverCaption, platform::BoxButtons::Ok);
       return 0;
     case SaverMode::None:
+      std::fprintf(stderr, "%s: \"%s\" is no saver switch (/s, /p HANDLE, /c or /a); nothing to do\n", name,
+                   args.size() >= 2 ? args[1].c_str() : "");
       return 0;
   }
   return 0;
@@ -294,7 +328,8 @@ int RunSaverProgram(int argc, const char* const* argv, const SaverInfo& info) {
   return platform::RunProgram(argc, argv, usage.c_str(),
                               [&](platform::Platform& p, const std::vector<std::string>& args) {
                                 return SaverMain(p, args, info);
-                              });
+                              },
+                              info.programs);
 }
 
 }  // namespace saverhost

@@ -41,6 +41,8 @@ struct SaverInfo {
   SceneFactory makeScene;
   // Configure mode of a saver with settings of its own (replaces the about box).
   std::function<int(platform::Platform&, platform::WindowId parent)> configure;
+  // The sets of programs whose options it takes (platform/options.h).
+  uint32_t programs = platform::kSavers;
 };
 
 // The base window object: the window procedure and the tick loop.

@@ -14,6 +14,7 @@ packages=(
   libxtst-dev xfonts-base           # synthetic input and message-box fonts in those tests
   sox                               # an outside decoder the sound tests compare with
   xscreensaver                      # the savers as hacks of the real screen-saver daemon, tested
+  util-linux coreutils              # setpriv and timeout in the fault tests
 )
 
 missing=()

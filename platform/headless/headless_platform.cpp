@@ -1,6 +1,5 @@
 #include "platform/headless/headless_platform.h"
 
-#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -8,106 +7,24 @@
 
 #include "platform/keys.h"
 #include "platform/png/png_io.h"
+#include "platform/posix/termination.h"
 
 namespace platform::headless {
 namespace {
-
-bool ParseNumber(const std::string& s, uint32_t& out) {
-  int base = 10;
-  size_t start = 0;
-  if (s.size() > 2 && s[0] == '0' && (s[1] == 'x' || s[1] == 'X')) {
-    base = 16;
-    start = 2;
-  }
-  if (start >= s.size()) return false;
-  auto [p, ec] = std::from_chars(s.data() + start, s.data() + s.size(), out, base);
-  return ec == std::errc() && p == s.data() + s.size();
-}
-
-bool ParseLocalTime(const std::string& s, int64_t& out) {
-  std::tm tm{};
-  int y, mo, d, h = 0, mi = 0, se = 0;
-  int n = std::sscanf(s.c_str(), "%d-%d-%d %d:%d:%d", &y, &mo, &d, &h, &mi, &se);
-  if (n != 3 && n != 6) return false;
-  if (mo < 1 || mo > 12 || d < 1 || d > 31 || h < 0 || h > 23 || mi < 0 || mi > 59 || se < 0 || se > 60) return false;
-  tm.tm_year = y - 1900;
-  tm.tm_mon = mo - 1;
-  tm.tm_mday = d;
-  tm.tm_hour = h;
-  tm.tm_min = mi;
-  tm.tm_sec = se;
-  out = timegm(&tm);
-  return true;
-}
 
 constexpr Size kPreviewSize{152, 112};
 
 }  // namespace
 
-bool ParseInputScript(const std::string& text, std::vector<std::pair<uint64_t, InputEvent>>& out,
-                      std::string* error) {
-  size_t pos = 0;
-  while (pos < text.size()) {
-    size_t end = text.find(';', pos);
-    if (end == std::string::npos) end = text.size();
-    std::string entry = text.substr(pos, end - pos);
-    pos = end + 1;
-    if (entry.empty()) continue;
-    auto fail = [&](const char* why) {
-      if (error) *error = "input entry \"" + entry + "\": " + why;
-      return false;
-    };
-    size_t c1 = entry.find(':');
-    if (c1 == std::string::npos) return fail("expected TIME:KIND");
-    uint32_t t = 0;
-    if (!ParseNumber(entry.substr(0, c1), t)) return fail("bad time");
-    size_t c2 = entry.find(':', c1 + 1);
-    std::string kind = entry.substr(c1 + 1, c2 == std::string::npos ? std::string::npos : c2 - c1 - 1);
-    std::string arg = c2 == std::string::npos ? "" : entry.substr(c2 + 1);
-    InputEvent ev;
-    using K = InputEvent::Kind;
-    static const std::pair<const char*, K> withCode[] = {
-        {"key", K::Key},   {"keydown", K::KeyDown}, {"keyup", K::KeyUp},
-        {"syskey", K::SysKey}, {"char", K::Char},   {"command", K::Command}};
-    static const std::pair<const char*, K> plain[] = {{"click", K::LeftClick}, {"rclick", K::RightClick},
-                                                       {"ldown", K::LeftDown}, {"lup", K::LeftUp},
-                                                       {"blur", K::FocusLost}, {"focus", K::FocusGained},
-                                                       {"close", K::CloseBox}};
-    bool known = false;
-    for (auto& [name, k] : withCode) {
-      if (kind == name) {
-        ev.kind = k;
-        if (!ParseNumber(arg, ev.code)) return fail("needs a number");
-        known = true;
-      }
-    }
-    for (auto& [name, k] : plain) {
-      if (kind == name) {
-        ev.kind = k;
-        known = true;
-      }
-    }
-    if (kind == "move") {
-      ev.kind = K::Move;
-      int x = 0, y = 0;
-      char extra = 0;
-      if (std::sscanf(arg.c_str(), "%d,%d%c", &x, &y, &extra) != 2) return fail("move needs X,Y");
-      ev.pos = {x, y};
-      known = true;
-    }
-    if (!known) return fail("unknown kind");
-    out.emplace_back(t, ev);
-  }
-  return true;
-}
-
 // ---------------------------------------------------------------- clock
 
 LocalTime VirtualClock::Local() {
-  std::time_t secs = static_cast<std::time_t>(localBase_ + static_cast<int64_t>(elapsed_ / 1000));
+  const int64_t ms = localBaseMs_ + static_cast<int64_t>(elapsed_);
+  const int64_t floorSecs = ms / 1000 - (ms % 1000 < 0 ? 1 : 0);
+  std::time_t secs = static_cast<std::time_t>(floorSecs);
   std::tm tm{};
   gmtime_r(&secs, &tm);
-  return ToLocalTime(tm, static_cast<uint32_t>(elapsed_ % 1000));
+  return ToLocalTime(tm, static_cast<uint32_t>(ms - floorSecs * 1000));
 }
 
 void VirtualClock::Sleep(uint32_t ms) { AdvanceTo(elapsed_ + ms); }
@@ -131,8 +48,14 @@ HeadlessPlatform::HeadlessPlatform(CommonOptions options)
   if (o.screenSize) screen_ = *o.screenSize;
   cursor_ = {screen_.width / 2, screen_.height / 2};
   if (o.startMs) clock_.SetStart(*o.startMs);
-  int64_t base = 0;
-  if (!o.localTime.empty() && ParseLocalTime(o.localTime, base)) clock_.SetLocalBase(base);
+  if (!o.localTime.empty()) {
+    // The option table checked it; options made in code are checked here.
+    if (std::optional<int64_t> base = ParseLocalTime(o.localTime)) {
+      clock_.SetLocalBase(*base);
+    } else {
+      std::fprintf(stderr, "headless: bad local time \"%s\"\n", o.localTime.c_str());
+    }
+  }
   std::vector<std::pair<uint64_t, InputEvent>> events;
   std::string err;
   if (!o.input.empty() && !ParseInputScript(o.input, events, &err)) {
@@ -376,6 +299,11 @@ void HeadlessPlatform::Post(const Message& msg) { queue_.Post(msg, clock_.NowMs(
 void HeadlessPlatform::PostQuit(int exitCode) { queue_.PostQuit(exitCode); }
 
 bool HeadlessPlatform::Peek(Message& out, bool remove) {
+  // A request to end from outside closes the program's windows, as a close would.
+  if (posix::TakeTerminationRequest()) {
+    Deliver(InputEvent{InputEvent::Kind::CloseAll, 0, {}});
+    if (wins_.empty()) PostQuit(0);
+  }
   DeliverDue();
   if (queue_.Take(out, remove, clock_.NowMs())) return true;
   return PendingPaint(wins_, clock_.NowMs(), out);
@@ -621,6 +549,11 @@ void HeadlessPlatform::Fill(const PaintSession& session, const Rect& area, Bgrx 
 
 // ---------------------------------------------------------------- dialogs
 
+void HeadlessPlatform::LogBox(BoxLogEntry entry) {
+  boxReport_.Report(entry);
+  boxLog_.push_back(std::move(entry));
+}
+
 int HeadlessPlatform::MessageBox(WindowId, const std::string& text, const std::string& caption, BoxButtons buttons,
                                  BoxIcon) {
   int result = kBoxOk;
@@ -632,7 +565,7 @@ int HeadlessPlatform::MessageBox(WindowId, const std::string& text, const std::s
   } else if (buttons == BoxButtons::RetryCancel) {
     result = kBoxCancel;
   }
-  boxLog_.push_back({false, 0, caption, text, buttons, result, clock_.NowMs(), {}});
+  LogBox({false, 0, caption, text, buttons, result, clock_.NowMs(), {}});
   return result;
 }
 
@@ -661,7 +594,7 @@ int HeadlessPlatform::RunModal(const DialogTemplate& tmpl, WindowId, DialogHandl
     if (!host.result_) host.End(-1);
   }
   entry.result = *host.result_;
-  boxLog_.push_back(entry);
+  LogBox(std::move(entry));
   return *host.result_;
 }
 

@@ -12,42 +12,20 @@
 #include <string>
 #include <vector>
 
+#include "platform/headless/box_report.h"
 #include "platform/headless/headless_sound.h"
 #include "platform/headless/headless_surfaces.h"
+#include "platform/input_script.h"
 #include "platform/platform.h"
 #include "platform/posix/instance_lock.h"
 #include "platform/backend_common.h"
 
 namespace platform::headless {
 
-// One scripted input. Positions are screen coordinates.
-struct InputEvent {
-  enum class Kind { KeyDown, KeyUp, Key, SysKey, Char, Move, LeftClick, RightClick, LeftDown, LeftUp, Command,
-                    FocusLost, FocusGained, CloseBox, End,
-                    // After End, for a program a key does not end: its windows are
-                    // closed a second later, and its loop is ended a second after that.
-                    CloseAll, QuitAll };
-  Kind kind = Kind::Key;
-  uint32_t code = 0;  // virtual key, character or command id
-  Point pos;          // Move
-};
+// The scripted input of --input (platform/input_script.h).
+using ::platform::InputEvent;
+using ::platform::ParseInputScript;
 
-// Parses the --input text: entries "T:kind[:arg]" separated by ';'. Kinds:
-// key:VK, keydown:VK, keyup:VK, syskey:VK, char:C, move:X,Y, click, rclick,
-// ldown, lup, command:ID, blur, focus, close. VK and ID may be decimal or 0x hex.
-bool ParseInputScript(const std::string& text, std::vector<std::pair<uint64_t, InputEvent>>& out,
-                      std::string* error);
-
-struct BoxLogEntry {
-  bool dialog = false;        // false: message box
-  int dialogId = 0;
-  std::string caption;
-  std::string text;           // message box text; dialogs: the control texts, one per line
-  BoxButtons buttons = BoxButtons::Ok;
-  int result = 0;
-  uint32_t time = 0;
-  Rect dialogRect;            // dialogs: where the handler placed it (screen pixels)
-};
 
 class HeadlessPlatform;
 
@@ -60,8 +38,8 @@ class VirtualClock final : public Clock {
 
   uint64_t Elapsed() const { return elapsed_; }
   void SetStart(uint32_t ms) { start_ = ms; }
-  // Local time at elapsed 0, as seconds since 1970 (UTC taken as local).
-  void SetLocalBase(int64_t epochSeconds) { localBase_ = epochSeconds; }
+  // Local time at elapsed 0, as milliseconds since 1970 (UTC taken as local).
+  void SetLocalBase(int64_t epochMs) { localBaseMs_ = epochMs; }
   // Moves time forward to `elapsed` (never back), delivering scripted input.
   void AdvanceTo(uint64_t elapsed);
 
@@ -69,7 +47,7 @@ class VirtualClock final : public Clock {
   HeadlessPlatform& owner_;
   uint32_t start_ = 0;
   std::atomic<uint64_t> elapsed_{0};  // written by the program's thread, read by any (sound)
-  int64_t localBase_ = 946728000;  // 2000-01-01 12:00:00
+  int64_t localBaseMs_ = int64_t{946728000} * 1000;  // 2000-01-01 12:00:00
 };
 
 class HeadlessPlatform final : public Platform, private WindowSystem, private Display8, private Dialogs {
@@ -192,6 +170,7 @@ class HeadlessPlatform final : public Platform, private WindowSystem, private Di
   void SettlePaints(Win& w);
   bool IsMain(const Win& w) const;
   Win* FindConst(WindowId w) const { return const_cast<HeadlessPlatform*>(this)->Find(w); }
+  void LogBox(BoxLogEntry entry);
 
   VirtualClock clock_;
   Size screen_{640, 480};
@@ -203,6 +182,7 @@ class HeadlessPlatform final : public Platform, private WindowSystem, private Di
   std::multimap<uint64_t, InputEvent> script_;
   std::deque<int> answers_;
   std::vector<BoxLogEntry> boxLog_;
+  BoxReport boxReport_;
   std::map<NativeHandle, Rect> native_;
   Point cursor_;
   int cursorCount_ = 0;

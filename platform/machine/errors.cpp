@@ -29,6 +29,7 @@ const char* WinErrorText(WinError error) {
     case kErrorBadPathname: return "bad path name";
     case kErrorAlreadyExists: return "already exists";
     case kErrorFilenameExcedRange: return "name too long";
+    case kErrorFileTooLarge: return "file too large";
     case kErrorMoreData: return "more data";
     case kErrorDirectory: return "not a folder";
     case kErrorUnsupportedType: return "unsupported type";
@@ -53,6 +54,7 @@ WinError WinErrorFromErrno(int error) {
     case EMFILE:
     case ENFILE: return kErrorTooManyOpenFiles;
     case ENAMETOOLONG: return kErrorFilenameExcedRange;
+    case EFBIG: return kErrorFileTooLarge;
     case ENOMEM: return kErrorNotEnoughMemory;
     case EINVAL: return kErrorInvalidParameter;
     case EBUSY:

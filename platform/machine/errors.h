@@ -30,6 +30,7 @@ enum WinError : uint32_t {
   kErrorBadPathname = 161,
   kErrorAlreadyExists = 183,
   kErrorFilenameExcedRange = 206,
+  kErrorFileTooLarge = 223,
   kErrorMoreData = 234,
   kErrorDirectory = 267,
   kErrorUnsupportedType = 1630,

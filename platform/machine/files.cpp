@@ -144,7 +144,8 @@ WinError Files::Open(std::string_view path, OpenMode mode, std::unique_ptr<File>
     struct stat st {};
     if (write && (stat(hp.host.c_str(), &st) != 0 || IsReadOnly(hp, st))) return kErrorAccessDenied;
   }
-  int flags = O_CLOEXEC | O_NOFOLLOW | (write ? O_RDWR : O_RDONLY);
+  // Never blocks on a FIFO; anything but a regular file is refused below.
+  int flags = O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | (write ? O_RDWR : O_RDONLY);
   if (mode == OpenMode::Create) flags |= O_CREAT | O_TRUNC;
   if (mode == OpenMode::CreateNew) flags |= O_CREAT | O_EXCL;
   if (mode == OpenMode::OpenOrCreate) flags |= O_CREAT;
@@ -155,17 +156,18 @@ WinError Files::Open(std::string_view path, OpenMode mode, std::unique_ptr<File>
     close(fd);
     return kErrorAccessDenied;
   }
+  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   out.reset(new File(fd, write));
   return kErrorSuccess;
 }
 
-WinError Files::ReadWhole(std::string_view path, std::string& out, size_t limit, bool* truncated) {
+WinError Files::ReadWhole(std::string_view path, std::string& out, size_t limit) {
   out.clear();
   HostPath hp;
   if (WinError e = paths_.Resolve(path, hp)) return e;
   if (!hp.exists) return kErrorFileNotFound;
   if (hp.directory) return kErrorAccessDenied;
-  return host::ReadFile(hp.host, limit, out, truncated);
+  return host::ReadFile(hp.host, limit, out);
 }
 
 WinError Files::ReplaceWhole(std::string_view path, std::string_view bytes) {
@@ -308,6 +310,31 @@ WinError Files::SetReadOnly(std::string_view path, bool readOnly) {
   mode = readOnly ? (mode & ~static_cast<mode_t>(S_IWUSR | S_IWGRP | S_IWOTH)) : (mode | S_IWUSR);
   if (chmod(hp.host.c_str(), mode) != 0) return WinErrorFromErrno(errno);
   return kErrorSuccess;
+}
+
+std::string Files::Explain(std::string_view path, WinError error) {
+  std::string what = WinErrorText(error);
+  HostPath hp;
+  WinError resolved = paths_.Resolve(path, hp);
+  if (error == kErrorAccessDenied && resolved == kErrorAccessDenied) {
+    what = "a symbolic link leading out of its drive, or a drive that may not be a link";
+  } else if (error == kErrorAccessDenied && resolved == kErrorSuccess && hp.exists) {
+    struct stat st {};
+    if (lstat(hp.host.c_str(), &st) == 0) {
+      if (S_ISDIR(st.st_mode)) {
+        what = "a folder, not a file";
+      } else if (!S_ISREG(st.st_mode)) {
+        what = S_ISFIFO(st.st_mode) ? "a FIFO, not a regular file" : "a device, not a regular file";
+      } else if (access(hp.host.c_str(), R_OK) != 0) {
+        what = "permission denied";
+      } else if (IsReadOnly(hp, st)) {
+        what = hp.onCd ? "on the CD drive, which is read-only" : "read-only";
+      }
+    }
+  } else if (error == kErrorFileTooLarge) {
+    what = "file too large";
+  }
+  return what;
 }
 
 WinError Files::FreeSpace(std::string_view path, DiskSpace& out) {

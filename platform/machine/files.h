@@ -71,9 +71,9 @@ class Files {
 
   WinError Open(std::string_view path, OpenMode mode, std::unique_ptr<File>& out);
 
-  // The whole file (at most `limit` bytes; `truncated` tells whether more followed).
-  WinError ReadWhole(std::string_view path, std::string& out, size_t limit = size_t{64} << 20,
-                     bool* truncated = nullptr);
+  // The whole file; 223 when it holds more than `limit` bytes (nothing is
+  // read then), 5 for anything but a regular file.
+  WinError ReadWhole(std::string_view path, std::string& out, size_t limit = size_t{64} << 20);
   // Replaces or creates the file atomically (temporary file, then rename).
   WinError ReplaceWhole(std::string_view path, std::string_view bytes);
 
@@ -102,6 +102,10 @@ class Files {
   // current drive): the emulated space when settings give one, else the
   // host's, at most 2 GB as Windows 95 reports it.
   WinError FreeSpace(std::string_view path, DiskSpace& out);
+
+  // A message for a failed operation on `path`: the path and what is wrong
+  // with it ("Q:\ZETRUN.INI: a folder, not a file"), in code page 932.
+  std::string Explain(std::string_view path, WinError error);
 
   Paths& paths() { return paths_; }
 

@@ -69,6 +69,7 @@ int32_t IniFiles::ReadInt(std::string_view file, std::string_view section, std::
 template <class Edit>
 WinError IniFiles::Update(std::string_view file, Edit edit) {
   host::FileLock lock(lockFile_, true);
+  if (!lock.held()) return lock.error();
   IniDocument doc;
   if (WinError e = Load(file, doc)) return e;
   std::string before = doc.Serialize();

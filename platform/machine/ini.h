@@ -5,7 +5,9 @@
 // so every lookup gives its default. Bytes are stored as the program gives
 // them (Shift-JIS stays Shift-JIS). Each change rewrites the file atomically
 // (temporary file, then rename) under the machine's lock; a damaged file is
-// read as far as its lines are sound and at most its first 16 MB.
+// read as far as its lines are sound. A file that exists but cannot be read
+// (no permission, a folder, a FIFO, over 16 MiB) reads as empty, and every
+// change of it fails with the error, so that no write replaces it.
 #include <cstdint>
 #include <optional>
 #include <string>

@@ -43,6 +43,11 @@ std::string EntryLine(std::string_view key, std::string_view value) {
 
 IniDocument IniDocument::Parse(std::string_view bytes) {
   IniDocument doc;
+  constexpr std::string_view kBom = "\xEF\xBB\xBF";
+  if (bytes.substr(0, kBom.size()) == kBom) {
+    doc.bom_ = kBom;
+    bytes.remove_prefix(kBom.size());
+  }
   size_t i = 0;
   while (i < bytes.size()) {
     size_t j = bytes.find_first_of("\r\n", i);
@@ -58,7 +63,7 @@ IniDocument IniDocument::Parse(std::string_view bytes) {
 }
 
 std::string IniDocument::Serialize() const {
-  std::string out;
+  std::string out = bom_;
   for (const Line& l : lines_) {
     out += l.text;
     out += l.end;

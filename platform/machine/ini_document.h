@@ -11,7 +11,8 @@
 //  - the first section and the first key of a name are the ones used.
 // Lines are kept exactly as read (line ends included) and only the lines an
 // edit touches change, so comments, unknown lines and Shift-JIS bytes survive
-// a rewrite. A byte 0 ends a value as it would a C string.
+// a rewrite. A byte 0 ends a value as it would a C string. A UTF-8 byte order
+// mark at the start is no part of the first line, and is kept.
 #include <optional>
 #include <string>
 #include <string_view>
@@ -68,6 +69,7 @@ class IniDocument {
   std::string LineEnd() const;
   void EnsureFinalLineEnd();
 
+  std::string bom_;
   std::vector<Line> lines_;
 };
 

@@ -15,6 +15,12 @@
 //   <root>/settings.ini            the system settings (screen saver active, wallpaper,
 //                                  platform kind, emulated free space)
 //   <root>/machine.lock            lock taken while a process rewrites a shared file
+//   <root>/saver-run.ini           the screen-saver setting to restore after a
+//                                  full-screen saver run (see Settings)
+//   <root>/.locks/                 the locks of running programs (one copy only)
+//
+// The root's own files and folders (all of the above but Q) are never
+// symbolic links: a link there is refused.
 #include <string_view>
 
 namespace platform::machine {
@@ -31,6 +37,8 @@ inline constexpr std::string_view kProgramFiles = "C:\\Program Files";
 inline constexpr std::string_view kHiveFile = "registry/HKCU.reg";
 inline constexpr std::string_view kSettingsFile = "settings.ini";
 inline constexpr std::string_view kLockFile = "machine.lock";
+inline constexpr std::string_view kSaverRunFile = "saver-run.ini";
+inline constexpr std::string_view kInstanceLocks = ".locks";
 
 // The longest path a program may use, in bytes without the terminating zero.
 inline constexpr size_t kMaxPath = 259;

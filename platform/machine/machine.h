@@ -32,8 +32,10 @@ namespace platform::machine {
 class Machine {
  public:
   // Opens the machine under the host folder `root`. With `create` the root
-  // and every folder of the layout that is missing are made (an existing
-  // root is left as it is otherwise).
+  // and every folder of the layout that is missing are made, temporary
+  // files of writers that died are removed, and a screen-saver setting that
+  // a saver run that died had turned off is restored (an existing root is
+  // left as it is otherwise).
   explicit Machine(const std::string& root, bool create = true);
   Machine(const Machine&) = delete;
   Machine& operator=(const Machine&) = delete;
@@ -45,16 +47,24 @@ class Machine {
   Registry& registry() { return registry_; }
   Settings& settings() { return settings_; }
 
+  // Puts right what processes that died left in the root at `root` (a
+  // canonical host path): their temporary files, a screen-saver setting a
+  // saver run had turned off. Makes nothing. The constructor does it.
+  static void Tidy(const std::string& root);
+
   // The root as a canonical host path.
   const std::string& root() const { return root_; }
-  // Empty when the root is usable, else why not (the parts then fail with errors).
+  // Empty when the root is usable, else why not (the parts then fail with
+  // errors): not a folder, a drive C: that is a symbolic link, a folder of
+  // the layout that cannot be made, a lock file that is no file.
   const std::string& problem() const { return problem_; }
 
  private:
+  void CheckOwnFiles();
   void LayOut();
 
+  std::string problem_;  // before root_: finding the root may fill it
   std::string root_;
-  std::string problem_;
   Settings settings_;
   Folders folders_;
   Paths paths_;

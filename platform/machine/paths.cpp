@@ -174,6 +174,13 @@ Paths::Paths(std::string root) : root_(std::move(root)) {
 
 std::string Paths::DriveFolder(char drive) const { return root_ + "/" + std::string(1, drive); }
 
+bool Paths::IsUsableDrive(char drive) const {
+  // Only the CD drive may stand for a folder elsewhere.
+  if (drive == kCdDrive) return true;
+  struct stat st {};
+  return lstat(DriveFolder(drive).c_str(), &st) != 0 || !S_ISLNK(st.st_mode);
+}
+
 std::string Paths::CanonicalInside(char drive, const std::string& hostPath) const {
   std::string boundary = RealPath(DriveFolder(drive));
   std::string target = RealPath(hostPath);
@@ -234,6 +241,7 @@ WinError Paths::Resolve(std::string_view path, HostPath& out) const {
   if (WinError e = ParseWindowsPath(path, current_, wp)) return e;
   out.path.drive = wp.drive;
   out.onCd = wp.drive == kCdDrive;
+  if (!IsUsableDrive(wp.drive)) return kErrorAccessDenied;
   std::string boundary = RealPath(DriveFolder(wp.drive));
   if (boundary.empty()) return kErrorPathNotFound;
   std::string folder = boundary;

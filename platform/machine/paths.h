@@ -59,7 +59,8 @@ class Paths {
   explicit Paths(std::string root);
 
   // Errors as ParseWindowsPath, and 3 when a folder on the way is missing or
-  // is a file, 5 when a symbolic link leads out of the drive's folder.
+  // is a file, 5 when a symbolic link leads out of the drive's folder or the
+  // drive's folder is a link (see IsUsableDrive).
   // A missing last name is not an error: `exists` is false.
   WinError Resolve(std::string_view path, HostPath& out) const;
 
@@ -72,6 +73,9 @@ class Paths {
 
   // The host folder standing for a drive ('A'..'Z'): <root>/<letter>.
   std::string DriveFolder(char drive) const;
+  // False when the drive's folder is a symbolic link: only the CD drive's may
+  // be one (paths on such a drive fail with 5).
+  bool IsUsableDrive(char drive) const;
   // The canonical form of `hostPath` when it exists and lies inside the
   // drive's folder (following symbolic links), else empty.
   std::string CanonicalInside(char drive, const std::string& hostPath) const;

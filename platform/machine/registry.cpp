@@ -9,6 +9,7 @@ namespace platform::machine {
 namespace {
 
 constexpr size_t kMaxHiveBytes = size_t{64} << 20;
+constexpr int kMaxBackups = 999;
 
 }  // namespace
 
@@ -18,43 +19,87 @@ const RegistryHive& Registry::Load() {
   host::Identity now = host::StatIdentity(file_);
   if (now == loaded_ && now.exists) return hive_;
   std::string text;
-  bool truncated = false;
+  std::string why;
   problems_.clear();
-  if (host::ReadFile(file_, kMaxHiveBytes, text, &truncated) != kErrorSuccess) text.clear();
-  if (truncated) {
-    // Cut at the last whole line; the rest is lost to this reading.
-    text.resize(text.rfind('\n') == std::string::npos ? 0 : text.rfind('\n') + 1);
-    problems_.push_back("file larger than 64 MB; the rest is skipped");
-  }
+  WinError e = host::ReadFile(file_, kMaxHiveBytes, text, &why);
+  readError_ = e == kErrorFileNotFound ? kErrorSuccess : e;
+  readWhy_ = readError_ ? std::string(kHiveFile) + " cannot be read: " + why : std::string();
   hive_ = RegistryHive::Parse(text, &problems_);
   if (!now.exists) problems_.clear();
-  loaded_ = now;
+  if (readError_) problems_.insert(problems_.begin(), readWhy_);
+  loaded_ = readError_ ? host::Identity{} : now;
   return hive_;
+}
+
+WinError Registry::KeepDamaged(std::string* why) {
+  std::string damaged;
+  std::string readWhy;
+  if (WinError e = host::ReadFile(file_, kMaxHiveBytes, damaged, &readWhy)) {
+    if (why) *why = std::string(kHiveFile) + " cannot be read again: " + readWhy;
+    return e;
+  }
+  // A backup of its own for every repair: HKCU.reg.damaged, then .2, .3, ...
+  for (int n = 1; n <= kMaxBackups; ++n) {
+    std::string name = file_ + ".damaged";
+    if (n > 1) {
+      name += '.';
+      name += std::to_string(n);
+    }
+    if (host::StatIdentity(name).exists) continue;
+    std::string writeWhy;
+    WinError e = host::WriteFileNew(name, damaged, &writeWhy);
+    if (e == kErrorFileExists) continue;  // made meanwhile
+    if (e != kErrorSuccess && why) *why = "the damaged hive cannot be kept: " + writeWhy;
+    return e;
+  }
+  if (why) *why = "the damaged hive cannot be kept: " + std::to_string(kMaxBackups) + " backups exist already";
+  return kErrorFileExists;
 }
 
 template <class Edit>
 WinError Registry::Update(Edit edit) {
-  host::MakeFolders(file_.substr(0, file_.rfind('/')));
+  const std::string folder = file_.substr(0, file_.rfind('/'));
+  std::string why;
+  if (!host::MakeOwnFolder(folder, &why)) {
+    lastWhy_ = why;
+    return kErrorAccessDenied;
+  }
   host::FileLock lock(root_ + "/" + std::string(kLockFile), true);
+  if (!lock.held()) {
+    lastWhy_ = lock.why();
+    return lock.error();
+  }
   loaded_ = {};
   Load();
+  if (readError_) {
+    lastWhy_ = readWhy_;
+    return readError_;
+  }
   if (WinError e = edit(hive_)) {
     loaded_ = {};  // the edit may have changed the tree in part; read it again next time
     return e;
   }
   if (!problems_.empty()) {
-    std::string damaged;
-    if (host::ReadFile(file_, kMaxHiveBytes, damaged) == kErrorSuccess) {
-      host::WriteFileAtomic(file_ + ".damaged", damaged);
+    // The lines that were skipped survive in the backup, or nothing is written.
+    if (WinError e = KeepDamaged(&lastWhy_)) {
+      loaded_ = {};
+      return e;
     }
   }
-  WinError e = host::WriteFileAtomic(file_, hive_.Serialize());
+  WinError e = host::WriteFileAtomic(file_, hive_.Serialize(), &why);
   loaded_ = {};
-  if (e == kErrorSuccess) {
-    problems_.clear();
-    loaded_ = host::StatIdentity(file_);
+  if (e != kErrorSuccess) {
+    lastWhy_ = std::string(kHiveFile) + " cannot be written: " + why;
+    return e;
   }
-  return e;
+  problems_.clear();
+  loaded_ = host::StatIdentity(file_);
+  return kErrorSuccess;
+}
+
+std::string Registry::ReadProblem() {
+  Load();
+  return readWhy_;
 }
 
 bool Registry::KeyExists(std::string_view key) { return Load().Find(key) != nullptr; }

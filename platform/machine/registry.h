@@ -8,7 +8,12 @@
 // afresh, changed and replaced atomically (temporary file, then rename), so
 // another process sees the whole change or none of it and a crash never
 // leaves half a hive. A damaged hive is read as far as its lines are sound;
-// before the first rewrite the damaged file is kept as HKCU.reg.damaged.
+// before the first rewrite the damaged file is kept as HKCU.reg.damaged (a
+// later repair as HKCU.reg.damaged.2, .3, ...), and when it cannot be kept
+// the change fails. A hive that exists but cannot be read (no permission, a
+// folder, a FIFO, a symbolic link, over 64 MiB) reads as empty and every
+// change fails with the error, so that nothing replaces it; a read-only hive
+// is not changed (5).
 //
 // Errors: 2 a missing key or value, 5 deleting a key that has subkeys,
 // 87 a name or data that cannot be stored, 161 a malformed key path,
@@ -56,8 +61,13 @@ class Registry {
   // The REGEDIT4 text of the hive, or of one key and what lies below it
   // (empty when that key is missing).
   std::string Export(std::string_view key = {});
-  // What the last reading of the file skipped (empty for a sound hive).
+  // What the last reading of the file skipped (empty for a sound hive); the
+  // first line says so when the file cannot be read at all.
   std::vector<std::string> LoadProblems();
+  // Why the hive cannot be read; empty when it can (also when it is missing).
+  std::string ReadProblem();
+  // What went wrong with the last change that failed for a reason of the host.
+  const std::string& lastProblem() const { return lastWhy_; }
 
   const std::string& file() const { return file_; }
 
@@ -65,12 +75,16 @@ class Registry {
   const RegistryHive& Load();
   template <class Edit>
   WinError Update(Edit edit);
+  WinError KeepDamaged(std::string* why);
 
   std::string root_;
   std::string file_;
   host::Identity loaded_;
   RegistryHive hive_;
   std::vector<std::string> problems_;
+  WinError readError_ = kErrorSuccess;
+  std::string readWhy_;
+  std::string lastWhy_;
 };
 
 }  // namespace platform::machine

@@ -79,19 +79,20 @@ bool ParseHexNumber(std::string_view s, uint32_t& out) {
 }
 
 // "01,02,0a" (spaces allowed, a trailing comma allowed, empty allowed).
-bool ParseHexList(std::string_view s, std::string& out) {
+// Null when it is read, else what is wrong with it.
+const char* ParseHexList(std::string_view s, std::string& out) {
   s = Trim(s);
   while (!s.empty()) {
     size_t comma = s.find(',');
     std::string_view token = Trim(s.substr(0, comma));
     uint32_t byte = 0;
-    if (token.size() > 2 || !ParseHexNumber(token, byte)) return false;
+    if (token.size() > 2 || !ParseHexNumber(token, byte)) return "bad hex list";
     out += static_cast<char>(byte);
-    if (out.size() > kMaxValueBytes) return false;
+    if (out.size() > kMaxValueBytes) return "value longer than 1 MiB";
     if (comma == std::string_view::npos) break;
     s = Trim(s.substr(comma + 1));
   }
-  return true;
+  return nullptr;
 }
 
 std::string NumberBytes(uint32_t n) {
@@ -189,10 +190,14 @@ class Parser {
       if (line.front() == '[') {
         KeyLine(i, line);
       } else if (line.front() == '"' || line.front() == '@') {
+        // A long hex list goes on over the lines that follow a trailing '\\'
+        // (joined in one pass: a long list must cost no more than its length).
         std::string joined(line);
-        while (joined.back() == '\\' && IsHexValue(joined) && i + 1 < lines.size()) {
-          joined.pop_back();
-          joined += Trim(lines[++i]);
+        if (IsHexValue(joined)) {
+          while (joined.back() == '\\' && i + 1 < lines.size()) {
+            joined.pop_back();
+            joined += Trim(lines[++i]);
+          }
         }
         ValueLine(i, joined);
       } else {
@@ -257,8 +262,10 @@ class Parser {
       size_t p = 0;
       if (!ReadQuoted(rest, p, utf8) || !Trim(rest.substr(p)).empty())
         return Problem(i, "string without closing quote");
+      if (utf8.size() > 3 * kMaxValueBytes) return Problem(i, "string longer than 1 MiB");
       std::optional<std::string> data = sjis::FromUtf8(utf8);
-      if (!data || data->size() > kMaxValueBytes) return Problem(i, "string without a code page 932 form");
+      if (!data) return Problem(i, "string without a code page 932 form");
+      if (data->size() > kMaxValueBytes) return Problem(i, "string longer than 1 MiB");
       value = {kRegString, std::move(*data)};
     } else if (rest.substr(0, 6) == "dword:") {
       uint32_t n = 0;
@@ -266,13 +273,13 @@ class Parser {
       value = {kRegNumber, NumberBytes(n)};
     } else if (rest.substr(0, 4) == "hex:") {
       value.type = kRegBinary;
-      if (!ParseHexList(rest.substr(4), value.data)) return Problem(i, "bad hex list");
+      if (const char* bad = ParseHexList(rest.substr(4), value.data)) return Problem(i, bad);
     } else if (rest.substr(0, 4) == "hex(") {
       size_t close = rest.find("):");
       if (close == std::string_view::npos || !ParseHexNumber(rest.substr(4, close - 4), value.type)) {
         return Problem(i, "bad hex type");
       }
-      if (!ParseHexList(rest.substr(close + 2), value.data)) return Problem(i, "bad hex list");
+      if (const char* bad = ParseHexList(rest.substr(close + 2), value.data)) return Problem(i, bad);
     } else {
       return Problem(i, "unknown value form");
     }

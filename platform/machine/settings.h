@@ -4,10 +4,17 @@
 // space per drive. They live in <root>/settings.ini, are read afresh when
 // another process changed the file, and every change rewrites the file
 // atomically, so a setting survives the process that made it.
+//
+// A settings file that exists but cannot be read (no permission, a folder, a
+// FIFO, a symbolic link, over 1 MiB) gives the defaults, and every change
+// fails with the error, so that nothing replaces it; ReadProblem() says why.
+// A value that cannot be read gives its default and stays as stored;
+// ValueProblems() lists them. A read-only file is not changed (error 5).
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/machine/errors.h"
 #include "platform/machine/host_io.h"
@@ -53,15 +60,45 @@ class Settings {
   // The settings file as stored (empty when there is none yet).
   std::string Text();
 
+  // Why the settings file cannot be used; empty when it can (also when it
+  // does not exist yet).
+  std::string ReadProblem();
+  // The stored values that cannot be read ("ScreenSaveActive=maybe: ...").
+  std::vector<std::string> ValueProblems();
+
+  // A full-screen saver turns the screen-saver-active switch off while it
+  // runs (so that no other saver starts) and back at its end. The value to
+  // restore is kept in <root>/saver-run.ini, locked by the running process;
+  // when that process dies without restoring it, the next program that opens
+  // the machine restores it (RecoverScreenSaver). Suspending fails, and
+  // changes nothing, when the file or the switch's value cannot be read;
+  // `why` then says why.
+  WinError SuspendScreenSaver(std::string* why = nullptr);
+  WinError ResumeScreenSaver(std::string* why = nullptr);
+  // Restores the switch for a saver process that is gone. True when it did;
+  // `note` then tells what was restored.
+  bool RecoverScreenSaver(std::string* note = nullptr);
+  // Whether a saver run (of a live process or a dead one) waits to restore
+  // the switch, and to what value.
+  std::optional<bool> PendingRestore();
+
  private:
   const IniDocument& Load();
   template <class Edit>
-  WinError Update(Edit edit);
+  WinError Update(Edit edit, std::string* why = nullptr);
+  template <class Edit>
+  WinError UpdateLocked(Edit edit, std::string* why);
+  std::optional<bool> StoredScreenSaverActive(std::string* why);
+  bool RecoverLocked(std::string* note);
+  std::string MarkerFile() const;
 
   std::string root_;
   std::string file_;
   host::Identity loaded_;
   IniDocument doc_;
+  WinError readError_ = kErrorSuccess;
+  std::string readWhy_;
+  host::OwnedFile marker_;
 };
 
 }  // namespace platform::machine

@@ -1,8 +1,10 @@
 #pragma once
 // PNG files: writing a screenshot in RGB, writing and reading indexed pictures
-// with their palette (for the picture tools).
+// with their palette (for the picture tools). A file is written whole or not
+// at all; a damaged file is refused with a reason.
 #include <array>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -27,5 +29,7 @@ bool WriteIndexed(const std::string& path, const Image& image, std::string* erro
 // Reads any PNG: palette pictures stay indexed (bit depths below 8 widened to
 // one byte a pixel); every other kind becomes 8-bit RGB.
 bool Read(const std::string& path, Image& out, std::string* error);
+// The same from the bytes of a PNG file in memory.
+bool Decode(std::span<const uint8_t> bytes, Image& out, std::string* error);
 
 }  // namespace pngio

@@ -21,8 +21,10 @@ class InstanceLocks {
     int fd_;
   };
 
-  // Takes the lock; null when another holder has it or the folder is unusable.
-  std::unique_ptr<Held> Acquire(const std::string& name);
+  // Takes the lock; null when another holder has it, or when the folder or
+  // the lock file is unusable (a symbolic link, no permission): `why` then
+  // says so (it stays empty for a lock that is held elsewhere).
+  std::unique_ptr<Held> Acquire(const std::string& name, std::string* why = nullptr);
   // True when some process (this one included) holds the lock.
   bool IsHeld(const std::string& name);
 

@@ -14,6 +14,7 @@
 #include "platform/png/png_io.h"
 #include "platform/posix/instance_lock.h"
 #include "platform/posix/system_clock.h"
+#include "platform/posix/termination.h"
 #include "platform/sdl/sdl_sound.h"
 #include "platform/sdl/sdl_support.h"
 #include "platform/sdl/x11_native.h"
@@ -21,6 +22,9 @@
 
 namespace platform::sdl {
 namespace {
+
+// The longest wait for an event before looking for a request to end.
+constexpr int64_t kSignalCheckMs = 200;
 
 // Runs an SDL message box; the pressed button's id, -1 when it was closed
 // without one, nullopt when it could not be shown.
@@ -432,9 +436,17 @@ class SdlPlatform final : public Platform, private WindowSystem, private Display
   void Post(const Message& msg) override { queue_.Post(msg, clock_.NowMs()); }
   void PostQuit(int exitCode) override { queue_.PostQuit(exitCode); }
 
+  // The session or a signal ends the program: close every top window.
+  void CloseTopWindows() {
+    for (auto& [id, w] : wins_)
+      if (w.spec.kind != WindowKind::Child || w.spec.parent == 0) Post({id, MsgType::Close, 0, 0, clock_.NowMs()});
+    if (wins_.empty()) PostQuit(0);
+  }
+
   bool Peek(Message& out, bool remove) override {
     SDL_Event e;
     while (SDL_PollEvent(&e)) Translate(e);
+    if (posix::TakeTerminationRequest()) CloseTopWindows();
     CheckRunFor();
     DestroyOrphans();
     if (queue_.Take(out, remove, clock_.NowMs())) return true;
@@ -464,7 +476,9 @@ class SdlPlatform final : public Platform, private WindowSystem, private Display
       }
       // Sleeps in the X connection until an event comes or the time is up.
       SDL_Event e;
-      int got = wait < 0 ? SDL_WaitEvent(&e) : SDL_WaitEventTimeout(&e, static_cast<int>(std::max<int64_t>(wait, 1)));
+      // At most a fifth of a second, so that a signal to end is seen in time.
+      wait = wait < 0 ? kSignalCheckMs : std::clamp<int64_t>(wait, 1, kSignalCheckMs);
+      int got = SDL_WaitEventTimeout(&e, static_cast<int>(wait));
       if (got) Translate(e);
     }
   }
@@ -587,10 +601,7 @@ class SdlPlatform final : public Platform, private WindowSystem, private Display
   void Translate(const SDL_Event& e) {
     switch (e.type) {
       case SDL_QUIT:
-        // The session or a signal ends the program: close every top window.
-        for (auto& [id, w] : wins_)
-          if (w.spec.kind != WindowKind::Child || w.spec.parent == 0) Post({id, MsgType::Close, 0, 0, clock_.NowMs()});
-        if (wins_.empty()) PostQuit(0);
+        CloseTopWindows();
         break;
       case SDL_WINDOWEVENT:
         if (Win* w = FindSdl(e.window.windowID)) OnWindowEvent(*w, e.window);

@@ -57,12 +57,13 @@ class ArchiveLookup : public testing::Test {
       {"DUP.BIN", Bytes("first"), {}, {}},
       {"ABCDEFGHIJK", Bytes("eleven"), {}, {}},
       {"DUP.BIN", Bytes("second"), {}, {}},
+      {"\x83\x61.BIN", Bytes("two-byte"), {}, {}},  // the second byte of its first character is 'a'
   }));
 };
 
 TEST_F(ArchiveLookup, FindsEntriesByNameAsLookupsDo) {
   ASSERT_TRUE(archive_.Ready());
-  ASSERT_EQ(archive_.Count(), 5u);
+  ASSERT_EQ(archive_.Count(), 6u);
   struct Case {
     const char* request;
     const char* content;
@@ -74,6 +75,7 @@ TEST_F(ArchiveLookup, FindsEntriesByNameAsLookupsDo) {
       {"ABCDEFGHIJKLM", "<missing>"},  // longer than any stored name
       {"PRE.GP", "<missing>"},         //
       {"dup.bin", "first"},            // the earlier of two equal names wins
+      {"\x83\x61.bin", "two-byte"},    // a two-byte character is never upper-cased
       {"", "<missing>"},
   };
   for (const Case& c : cases) {

@@ -5,14 +5,19 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <random>
 
 #include <sys/wait.h>
+#include <zlib.h>
 #include <unistd.h>
 
+#include "formats/gp8.h"
 #include "platform/png/png_io.h"
 #include "tools/arctool/arc_pack.h"
+#include "tests/support/processes.h"
+#include "tests/support/raw_archive.h"
 #include "tests/support/tool_run.h"
 
 namespace fs = std::filesystem;
@@ -178,6 +183,123 @@ TEST_F(ToolRun, PictureToolRefusesBadInputClearly) {
   EXPECT_NE(tiny.err.find("shorter than its header"), std::string::npos) << tiny.err;
 
   EXPECT_EQ(Run("gp8tool", {"frompng", png, gp8, "--x", "40000"}).status, 2);
+}
+
+// The PNG file with its palette cut to `colours` entries (pixels may then
+// name colours it does not have, which the PNG writer refuses to make).
+std::string CutPalette(const std::string& png, size_t colours) {
+  std::string out = png.substr(0, 8);
+  for (size_t at = 8; at + 12 <= png.size();) {
+    const uint32_t length = static_cast<uint8_t>(png[at]) << 24 | static_cast<uint8_t>(png[at + 1]) << 16 |
+                            static_cast<uint8_t>(png[at + 2]) << 8 | static_cast<uint8_t>(png[at + 3]);
+    std::string type = png.substr(at + 4, 4), data = png.substr(at + 8, length);
+    if (type == "PLTE") data.resize(3 * colours);
+    const std::string body = type + data;
+    const uLong crc = crc32(0, reinterpret_cast<const Bytef*>(body.data()), static_cast<uInt>(body.size()));
+    auto put32 = [&](uint32_t v) {
+      for (int shift = 24; shift >= 0; shift -= 8) out += static_cast<char>(v >> shift);
+    };
+    put32(static_cast<uint32_t>(data.size()));
+    out += body;
+    put32(static_cast<uint32_t>(crc));
+    at += 12 + length;
+  }
+  return out;
+}
+
+// Faults of the tools' input and output: each is refused with a message that
+// names what is wrong, and no file is left half written or written through a
+// link in the folder an archive is taken out into.
+TEST_F(ToolRun, FaultsAreNamedAndLeaveNothingHalfDone) {
+  std::string error;
+  const std::string d = dir_.string();
+  // A one-colour indexed picture and a picture of it.
+  pngio::Image one{4, 2, true, {{9, 9, 9}}, std::vector<uint8_t>(8, 0)};
+  ASSERT_TRUE(pngio::WriteIndexed(d + "/one.png", one, &error)) << error;
+  ASSERT_EQ(Run("gp8tool", {"frompng", d + "/one.png", d + "/one.gp8"}).status, 0);
+  const std::string picture = Slurp(dir_ / "one.gp8");
+  struct Case {
+    std::string what;
+    std::function<void()> make;
+    std::string command;  // for the shell, in the test's folder
+    int status;
+    const char* says;  // a part of standard error
+    std::function<bool()> after = nullptr;
+  };
+  // An archive of `file` taken out into a folder where `file` is a link to a
+  // file outside: the link is replaced, the file outside stays.
+  auto overALink = [&](const char* create, const char* extract, const std::string& file, const std::string& archive) {
+    const fs::path folder = dir_ / (std::string(extract) + "-out"), victim = dir_ / (std::string(extract) + "-victim");
+    return Case{std::string(extract) + " over a link to a file outside",
+                [=, this] {
+                  Write(dir_ / file, "hello");
+                  Write(victim, "victim");
+                  fs::create_directories(folder);
+                  fs::create_symlink(victim, folder / file);
+                  ASSERT_EQ(Run("arctool", {create, d + "/" + archive, d + "/" + file}).status, 0);
+                },
+                "arctool " + std::string(extract) + " " + archive + " -C " + folder.string(), 0, "",
+                [=, this] {
+                  return Slurp(victim) == "victim" && !fs::is_symlink(folder / file) && Slurp(folder / file) == "hello";
+                }};
+  };
+  const Case cases[] = {
+      overALink("create", "extract", "HELLO.TXT", "good.arc"),
+      overALink("ovt-create", "ovt-extract", "hello.txt", "ovt.arc"),
+      {"verify: names extract refuses",
+       [&] { Write(dir_ / "evil.arc", testsupport::BuildArchive({{"../../EVIL", "x"}, {"..", "y"}})); },
+       "arctool verify evil.arc", 1, "entry #1 ..: cannot store \"..\": not a file name; extract refuses it"},
+      {"verify: the other name",
+       [&] { Write(dir_ / "evil.arc", testsupport::BuildArchive({{"../../EVIL", "x"}})); }, "arctool verify evil.arc",
+       1, "names are printable ASCII without spaces or slashes; extract refuses it"},
+      {"puzzle archive of one file twice", [&] { Write(dir_ / "X.bmp", "x"); },
+       "arctool puzzle-create t.arc X.bmp X.bmp", 1, "X.bmp is given twice"},
+      {"a pixel past the palette",
+       [&] {
+         pngio::Image bad = one;
+         bad.palette.resize(256);
+         bad.pixels[5] = 200;
+         ASSERT_TRUE(pngio::WriteIndexed(d + "/bad.png", bad, &error)) << error;
+         Write(dir_ / "bad1.png", CutPalette(Slurp(dir_ / "bad.png"), 1));
+       },
+       "gp8tool frompng bad1.png out.gp8", 1, "bad1.png: the pixel at 1, 1 is colour 200, but the palette has 1 colours",
+       [&] { return !fs::exists(dir_ / "out.gp8"); }},
+      {"bytes after the picture", [&] { Write(dir_ / "tail.gp8", picture + std::string(100000, '\x55')); },
+       "gp8tool info tail.gp8", 1, "100000 bytes follow the end of the pixel stream"},
+      {"a picture no pixel wide",
+       [&] {
+         std::string zero = picture;
+         zero[4] = zero[5] = 0;
+         Write(dir_ / "zero.gp8", zero.substr(0, formats::kGp8PixelsOffset));
+         Write(dir_ / "OUT.png", "keep");
+       },
+       "gp8tool topng zero.gp8 OUT.png", 1, "zero.gp8: the picture is 0 x 2 pixels",
+       [&] { return Slurp(dir_ / "OUT.png") == "keep"; }},
+      {"a PNG cut inside its pixels",
+       [&] {
+         const std::string png = Slurp(dir_ / "one.png");
+         Write(dir_ / "cut.png", png.substr(0, png.size() - 20));
+       },
+       "gp8tool frompng cut.png out.gp8", 1, "cut.png: ", [&] { return !fs::exists(dir_ / "out.gp8"); }},
+      {"a picture to a full disk", nullptr, "gp8tool topng one.gp8 /dev/full", 1,
+       "cannot write /dev/full: No space left on device"},
+      {"an archive to a full disk", [&] { Write(dir_ / "A.BIN", "a"); }, "arctool create /dev/full A.BIN", 1,
+       "cannot write /dev/full: No space left on device"},
+      {"a listing to a full disk", nullptr, "arctool list good.arc > /dev/full", 1, "cannot write standard output"},
+      {"a description to a full disk", nullptr, "gp8tool info one.gp8 > /dev/full", 1,
+       "cannot write standard output"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.make) c.make();
+    testsupport::CommandResult r =
+        testsupport::RunCommand("cd " + testsupport::Quoted(d) + " && " + (bin_ / "").string() + c.command);
+    EXPECT_EQ(r.status, c.status) << r.err;
+    EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+    if (c.after) {
+      EXPECT_TRUE(c.after());
+    }
+  }
 }
 
 }  // namespace

@@ -141,7 +141,7 @@ TEST_F(EngineTest, FailuresBeforeTheScriptRuns) {
   EXPECT_EQ(engine.Run(runner), 1);
   ASSERT_EQ(boxes().size(), 1u);
   EXPECT_EQ(boxes()[0].caption, "システムエラー");
-  EXPECT_EQ(boxes()[0].text, "システムの構築に失敗しました。");
+  EXPECT_EQ(boxes()[0].text, "システムの構築に失敗しました。\nC:\\NOWHERE: path not found");
 }
 
 TEST_F(EngineTest, InputTestsFollowKeysButtonsAndFocus) {

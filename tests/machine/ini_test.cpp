@@ -104,6 +104,18 @@ TEST(IniDocument, DamagedTextReadsAsFarAsItIsSound) {
   EXPECT_EQ(pm::IniDocument::Parse(doc.Serialize()).Get("Later", "k3"), "v3");
 }
 
+// A UTF-8 byte order mark is no part of the first section's name, and it stays.
+TEST(IniDocument, AByteOrderMarkIsSkippedAndKept) {
+  const std::string bom = "\xEF\xBB\xBF";
+  pm::IniDocument doc = pm::IniDocument::Parse(bom + "[Settings]\r\nScreenSaveActive=1\r\n");
+  EXPECT_EQ(doc.SectionNames(), std::vector<std::string>{"Settings"});
+  EXPECT_EQ(doc.Get("Settings", "ScreenSaveActive"), "1");
+  ASSERT_TRUE(doc.Set("Settings", "ScreenSaveActive", "0"));
+  EXPECT_EQ(doc.Serialize(), bom + "[Settings]\r\nScreenSaveActive=0\r\n");
+  // Only at the very start.
+  EXPECT_EQ(pm::IniDocument::Parse("[A]\n" + bom + "[B]\nk=v\n").Get("B", "k"), std::nullopt);
+}
+
 class IniFilesTest : public ::testing::Test {
  protected:
   pm::IniFiles& ini() { return root.machine().ini(); }

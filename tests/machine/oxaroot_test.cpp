@@ -1,13 +1,19 @@
 // Runs the built oxaroot on a root written through the machine.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
 #include <string>
 
 #include "platform/machine/sjis.h"
 #include "platform/machine/temporary_root.h"
 #include "tests/support/built.h"
+#include "tests/support/processes.h"
 
 namespace pm = platform::machine;
 
@@ -96,6 +102,82 @@ TEST(Oxaroot, RefusesBadUse) {
   ToolRun help = Oxaroot(root.path(), "--help");
   EXPECT_EQ(help.code, 0);
   EXPECT_NE(help.out.find("usage: oxaroot"), std::string::npos);
+}
+
+// Wrong uses say what was wrong; files that cannot be read are named with the
+// reason, never shown as empty; no byte of a file reaches the terminal raw.
+TEST(Oxaroot, SaysWhatIsWrong) {
+  namespace fs = std::filesystem;
+  struct Case {
+    const char* what;
+    std::function<void(pm::TemporaryRoot&)> make;
+    std::string args;
+    int status;
+    const char* says;     // a part of standard error
+    const char* shows;    // a part of standard output (null: none asked)
+    bool asNobody = false;
+  };
+  const Case cases[] = {
+      {"a command with too many arguments", nullptr, "settings extra", 2, "oxaroot: settings takes no arguments", nullptr},
+      {"no command", nullptr, "", 2, "oxaroot: no command given", nullptr},
+      {"an unknown command", nullptr, "frobnicate", 2, "oxaroot: unknown command \"frobnicate\"", nullptr},
+      {"an unknown option", nullptr, "--rot /x settings", 2, "oxaroot: unknown option --rot", nullptr},
+      {"settings that are a FIFO",
+       [](pm::TemporaryRoot& r) { mkfifo((r.path() + "/settings.ini").c_str(), 0644); }, "settings", 1,
+       "settings.ini cannot be read: a FIFO, not a regular file; the defaults are shown", "screen saver active: yes"},
+      {"settings it cannot read all of",
+       [](pm::TemporaryRoot& r) {
+         std::ofstream(r.path() + "/settings.ini") << "[Settings]\nScreenSaveActive=maybe\nPlatform=WinNT\n";
+       },
+       "settings", 0, "oxaroot: warning: settings.ini: ScreenSaveActive=maybe: neither 0 nor 1", "platform: Windows95"},
+      {"a saver run that holds the setting",
+       [](pm::TemporaryRoot& r) {
+         std::ofstream(r.path() + "/saver-run.ini") << "[SaverRun]\nScreenSaveActive=1\nOwner=1\n";
+         std::ofstream(r.path() + "/settings.ini") << "[Settings]\nScreenSaveActive=0\n";
+       },
+       "settings", 0, "", "screen saver active: no\n  (turned off by a full-screen saver run; back to yes"},
+      {"a hive that is a folder",
+       [](pm::TemporaryRoot& r) { fs::create_directories(r.path() + "/registry/HKCU.reg"); }, "registry", 1,
+       "oxaroot: registry/HKCU.reg cannot be read: a folder", nullptr},
+      {"an INI file that is a link out of the drive",
+       [](pm::TemporaryRoot& r) {
+         std::ofstream(r.path() + "-outside") << "[a]\nb=c\n";
+         fs::create_symlink(r.path() + "-outside", r.path() + "/C/WINDOWS/link.ini");
+       },
+       "ini link.ini", 1, "cannot read C:\\WINDOWS\\link.ini: a symbolic link leading out of its drive", nullptr},
+      {"an INI file it may not read",
+       [](pm::TemporaryRoot& r) {
+         std::ofstream(r.path() + "/C/WINDOWS/secret.ini") << "[a]\nb=c\n";
+         chmod((r.path() + "/C/WINDOWS/secret.ini").c_str(), 0);
+         for (const auto& e : fs::recursive_directory_iterator(r.path())) lchown(e.path().c_str(), 65534, 65534);
+         lchown(r.path().c_str(), 65534, 65534);
+       },
+       "ini secret.ini", 1, "cannot read C:\\WINDOWS\\secret.ini: permission denied", nullptr, true},
+      {"an INI file with control bytes",
+       [](pm::TemporaryRoot& r) {
+         std::ofstream(r.path() + "/C/WINDOWS/ctl.ini", std::ios::binary)
+             << std::string("[a]\r\nb=\x1b[2J\0x\r\n", 15);
+       },
+       "ini ctl.ini", 0, "", "[a]\r\nb=\\x1B[2J\\x00x\r\n"},
+      {"a full disk", nullptr, "settings > /dev/full", 1, "oxaroot: cannot write standard output: No space left",
+       nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.asNobody && !testsupport::RunningAsRoot()) continue;  // CI runs as root
+    pm::TemporaryRoot root;
+    if (c.make) c.make(root);
+    testsupport::CommandResult r = testsupport::RunCommand(
+        std::string(c.asNobody ? testsupport::kAsNobody : "") + testsupport::Built("oxaroot") + " --root " +
+        testsupport::Quoted(root.path()) + " " + c.args);
+    EXPECT_EQ(r.status, c.status) << r.err;
+    EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+    if (c.shows) {
+      EXPECT_NE(r.out.find(c.shows), std::string::npos) << r.out;
+    }
+    EXPECT_EQ(r.out.find('\x1b'), std::string::npos);
+    fs::remove(root.path() + "-outside");
+  }
 }
 
 }  // namespace

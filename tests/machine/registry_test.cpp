@@ -10,6 +10,7 @@
 
 #include "platform/machine/sjis.h"
 #include "platform/machine/temporary_root.h"
+#include "tests/support/host_files.h"
 #include "tests/machine/sjis_text.h"
 
 namespace pm = platform::machine;
@@ -17,10 +18,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string FileText(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
+using testsupport::FileText;
 
 constexpr const char* kSaverRecord = "Software\\oxa\\qvs\\screensaver";
 

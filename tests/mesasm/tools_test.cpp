@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 #include "tests/support/built.h"
+#include "tests/support/processes.h"
 
 namespace fs = std::filesystem;
 
@@ -71,6 +72,55 @@ TEST_F(MesTools, ErrorsAndWrongUsage) {
   EXPECT_EQ(Run("mesdis", (dir_ / "none.MES").string()), 1);
   EXPECT_EQ(Run("mesdis", "--help"), 0);
   EXPECT_NE(Out().find("usage: mesdis"), std::string::npos);
+}
+
+// Expressions nested or chained past any script's need are refused with the
+// line and column, never followed down the stack; byte code that deep is
+// shown as raw items.
+TEST_F(MesTools, DeepExpressionsAreBoundedNotOverflowed) {
+  auto repeat = [](const std::string& s, int n) {
+    std::string out;
+    for (int i = 0; i < n; ++i) out += s;
+    return out;
+  };
+  struct Case {
+    const char* what;
+    std::string source;
+    int status;
+    const char* says;
+  };
+  const Case cases[] = {
+      {"20,000 parentheses", "A = " + repeat("(", 20000) + "1" + repeat(")", 20000) + "\nend\n", 1,
+       "d.mss:1: error: column 205: the expression nests brackets, parentheses and signs more than 200 deep"},
+      {"20,000 signs", "A = " + repeat("-", 20000) + "1\nend\n", 1, "d.mss:1: error: column 204: the expression nests"},
+      {"20,000 brackets", "A = " + repeat("flag[", 20000) + "1" + repeat("]", 20000) + "\nend\n", 1,
+       "the expression nests"},
+      {"a sum of 50,000 terms", "A = 1" + repeat(" + 1", 49999) + "\nend\n", 1,
+       "d.mss:1: error: column 4003: the expression is more than 1000 operators deep"},
+      {"a sum of 1,000 terms", "A = 1" + repeat(" + 1", 999) + "\nend\n", 0, ""},
+      {"200 parentheses", "A = " + repeat("(", 199) + "1" + repeat(")", 199) + "\nend\n", 0, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const fs::path src = Write("d.mss", c.source);
+    EXPECT_EQ(Run("mesasm", src.string() + " -o " + (dir_ / "D.MES").string()), c.status);
+    EXPECT_NE(Err().find(c.says), std::string::npos) << Err().substr(0, 300);
+    if (c.status != 0) continue;
+    // What is assembled comes back as the same bytes.
+    ASSERT_EQ(Run("mesdis", (dir_ / "D.MES").string() + " -o " + (dir_ / "back.mss").string()), 0) << Err();
+    ASSERT_EQ(Run("mesasm", (dir_ / "back.mss").string() + " -o " + (dir_ / "BACK.MES").string()), 0) << Err();
+    EXPECT_EQ(Slurp(dir_ / "BACK.MES"), Slurp(dir_ / "D.MES"));
+  }
+  // Byte code whose expression holds 20,000 operators over 20,001 operands.
+  std::string deep("\x04\x02", 2);
+  deep += repeat("\x01", 20001) + repeat("\xE0", 20000) + std::string("\xFF\x00\x00", 3);
+  const fs::path mes = Write("DEEP.MES", deep);
+  ASSERT_EQ(Run("mesdis", mes.string()), 0) << Err();
+  EXPECT_EQ(Out().rfind("  C = $[01 01 ", 0), 0u) << Out().substr(0, 100);
+  testsupport::CommandResult full = testsupport::RunCommand((bin_ / "mesdis").string() + " " + mes.string() +
+                                                            " > /dev/full");
+  EXPECT_EQ(full.status, 1);
+  EXPECT_NE(full.err.find("mesdis: cannot write standard output"), std::string::npos) << full.err;
 }
 
 TEST_F(MesTools, EveryScriptOfTheBuildRoundTrips) {

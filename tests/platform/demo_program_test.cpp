@@ -8,6 +8,7 @@
 
 #include "platform/png/png_io.h"
 #include "tests/support/built.h"
+#include "tests/support/processes.h"
 
 namespace {
 
@@ -33,6 +34,24 @@ TEST(PaletteDemo, RunsHeadlessAndWritesItsWindowAsPng) {
       colours.insert(img.pixels[i] << 16 | img.pixels[i + 1] << 8 | img.pixels[i + 2]);
     }
   EXPECT_GT(colours.size(), 200u);
+  std::filesystem::remove_all(dir);
+}
+
+// A screenshot that cannot be written is a failure, and a failed write never
+// leaves a file cut short in its place.
+TEST(PaletteDemo, AScreenshotThatCannotBeWrittenFails) {
+  auto dir = std::filesystem::temp_directory_path() / ("oxa-demo-full-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  const std::string base = Bin("palette-demo") + " --headless --root " + dir.string() + " --run-for 100 --screenshot ";
+  testsupport::CommandResult full = testsupport::RunCommand(base + "/dev/full");
+  EXPECT_EQ(full.status, 1);
+  EXPECT_NE(full.err.find("cannot write /dev/full: No space left on device"), std::string::npos) << full.err;
+  // A folder where the picture should go: refused, and the folder stays.
+  std::filesystem::create_directories(dir / "shot.png");
+  testsupport::CommandResult folder = testsupport::RunCommand(base + (dir / "shot.png").string());
+  EXPECT_EQ(folder.status, 1);
+  EXPECT_NE(folder.err.find("it is a folder"), std::string::npos) << folder.err;
+  EXPECT_TRUE(std::filesystem::is_directory(dir / "shot.png"));
   std::filesystem::remove_all(dir);
 }
 

@@ -304,6 +304,40 @@ TEST_F(HeadlessTest, DialogsRunTheirHandlerUntilItEnds) {
   EXPECT_EQ(e.dialogRect, Rect::FromXYWH((640 - px.width) / 2, (480 - px.height) / 2, px.width, px.height));
 }
 
+// Each box and dialog of a headless run is one line on standard error.
+TEST(BoxReport, OneLineEachWithCaptionTextAndAnswer) {
+  struct Case {
+    headless::BoxLogEntry entry;
+    const char* line;
+  };
+  const Case cases[] = {
+      {{false, 0, "エラー", "Systemﾃﾞｨﾚｸﾄﾘにpuzzle.arcﾌｧｲﾙが必要です。", BoxButtons::Ok, kBoxOk, 0, {}},
+       "box \"エラー\" \"Systemﾃﾞｨﾚｸﾄﾘにpuzzle.arcﾌｧｲﾙが必要です。\" -> OK"},
+      {{false, 0, "Q", "two\nlines\twith \"quotes\" and \x1b", BoxButtons::YesNo, kBoxNo, 0, {}},
+       "box \"Q\" \"two\\nlines\\twith \\\"quotes\\\" and \\x1B\" -> No"},
+      {{false, 0, "", "", BoxButtons::YesNoCancel, kBoxYes, 0, {}}, "box \"\" \"\" -> Yes"},
+      {{false, 0, "c", "t", BoxButtons::RetryCancel, kBoxCancel, 0, {}}, "box \"c\" \"t\" -> Cancel"},
+      {{false, 0, "c", "t", BoxButtons::RetryCancel, kBoxRetry, 0, {}}, "box \"c\" \"t\" -> Retry"},
+      {{false, 0, "c", "t", BoxButtons::Ok, 42, 0, {}}, "box \"c\" \"t\" -> 42"},
+      {{true, 100, "oxa", "line\nOK", BoxButtons::Ok, 0, 0, {}}, "dialog 100 \"oxa\" \"line\\nOK\" -> 0"},
+      {{true, 104, "oxa", "", BoxButtons::Ok, -1, 0, {}}, "dialog 104 \"oxa\" \"\" -> -1"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(headless::BoxLine(c.entry), c.line);
+
+  // The platform reports every box and dialog as it shows it.
+  std::FILE* out = std::tmpfile();
+  ASSERT_NE(out, nullptr);
+  headless::BoxReport report(out);
+  report.Report(cases[0].entry);
+  report.Report(cases[6].entry);
+  std::rewind(out);
+  char buffer[512] = {};
+  const size_t n = std::fread(buffer, 1, sizeof buffer - 1, out);
+  std::fclose(out);
+  EXPECT_EQ(std::string(buffer, n),
+            std::string("headless: ") + cases[0].line + "\nheadless: " + cases[6].line + "\n");
+}
+
 TEST(InputScript, ParsesEveryKindAndRejectsNonsense) {
   std::vector<std::pair<uint64_t, InputEvent>> ev;
   std::string err;

@@ -1,32 +1,109 @@
+#include "platform/options.h"
+
 #include <gtest/gtest.h>
 
-#include "platform/options.h"
+#include <cstdlib>
+#include <functional>
+
+#include "platform/headless/headless_platform.h"
 
 namespace platform {
 namespace {
 
-ParsedCommandLine Parse(std::vector<const char*> args) {
+ParsedCommandLine Parse(std::vector<const char*> args, uint32_t program = kEveryProgram) {
   args.insert(args.begin(), "prog");
-  return ParseCommonOptions(static_cast<int>(args.size()), args.data());
+  return ParseCommonOptions(static_cast<int>(args.size()), args.data(), program);
 }
 
-TEST(CommonOptions, AreTakenOutAndTheRestStaysInOrder) {
-  auto r = Parse({"/p", "--headless", "--run-for", "1500", "1234", "--size=800x600", "--root", "/tmp/r",
-                  "--screenshot", "a.png", "--answers", "6,7"});
-  ASSERT_TRUE(r.error.empty()) << r.error;
-  EXPECT_EQ(r.args, (std::vector<std::string>{"prog", "/p", "1234"}));
-  EXPECT_TRUE(r.options.headless);
-  EXPECT_EQ(r.options.runForMs, 1500u);
-  EXPECT_EQ(r.options.screenSize, (Size{800, 600}));
-  EXPECT_EQ(r.options.root, "/tmp/r");
-  EXPECT_EQ(r.options.screenshot, "a.png");
-  EXPECT_EQ(r.options.answers, (std::vector<int>{6, 7}));
-}
-
-TEST(CommonOptions, MalformedValuesAreErrors) {
-  for (std::vector<const char*> bad : std::vector<std::vector<const char*>>{
-           {"--run-for", "soon"}, {"--run-for"}, {"--size", "800"}, {"--size", "8x8"}, {"--answers", "6,,7"}}) {
-    EXPECT_FALSE(Parse(bad).error.empty()) << bad[0];
+// Every option of the table: what it keeps, and every malformed use refused
+// with a message naming the option.
+TEST(CommonOptions, EveryOptionAndValueIsChecked) {
+  unsetenv("XSCREENSAVER_WINDOW");
+  using Check = std::function<bool(const CommonOptions&)>;
+  struct Case {
+    std::vector<const char*> args;
+    const char* error;  // a part of the expected message; null: accepted
+    Check check = nullptr;
+    uint32_t program = kEveryProgram;
+  };
+  const Case cases[] = {
+      // Accepted, and kept.
+      {{"--headless", "--window"}, nullptr, [](auto& o) { return o.headless && o.windowed; }},
+      {{"--run-for", "1500"}, nullptr, [](auto& o) { return o.runForMs == 1500u; }},
+      {{"--run-for=0"}, nullptr, [](auto& o) { return o.runForMs == 0u; }},
+      {{"--start-ms", "4294967295"}, nullptr, [](auto& o) { return o.startMs == 4294967295u; }},
+      {{"--size=800x600"}, nullptr, [](auto& o) { return o.screenSize == Size{800, 600}; }},
+      {{"--root", "/tmp/r"}, nullptr, [](auto& o) { return o.root == "/tmp/r"; }},
+      {{"--screenshot", "a.png"}, nullptr, [](auto& o) { return o.screenshot == "a.png"; }},
+      {{"--answers", "6,-7"}, nullptr, [](auto& o) { return o.answers == std::vector<int>{6, -7}; }},
+      {{"--input", "10:key:0x1b;20:move:-3,4;30:click"}, nullptr, [](auto& o) { return !o.input.empty(); }},
+      {{"--input", "5:move:-2147483648,2147483647"}, nullptr, nullptr},
+      {{"--local-time", "1997-05-12 13:45:30.500"}, nullptr,
+       [](auto& o) { return o.localTime == "1997-05-12 13:45:30.500"; }},
+      {{"--local-time", "2000-02-29 23:59:59"}, nullptr, nullptr},
+      {{"--local-time", "1601-01-01"}, nullptr, nullptr},
+      {{"--cd", "C:\\GAME"}, nullptr, [](auto& o) { return o.launcherFolder == "C:\\GAME"; }, kLauncher},
+      {{"--system-log", "log.txt"}, nullptr, [](auto& o) { return o.systemLog == "log.txt"; }, kLauncher},
+      // Unknown and misspelled options, options of other programs.
+      {{"--rot", "/tmp/r"}, "unknown option --rot"},
+      {{"--headles"}, "unknown option --headles"},
+      {{"--root=/tmp/r", "--Run-for", "5"}, "unknown option --Run-for"},
+      {{"--cd", "C:\\GAME"}, "--cd is not an option of this program", nullptr, kSavers},
+      // Missing, empty, repeated and unwanted values.
+      {{"--run-for"}, "--run-for needs a value (MS)"},
+      {{"--root", ""}, "--root needs a folder"},
+      {{"--root="}, "--root needs a folder"},
+      {{"--screenshot", ""}, "--screenshot needs a file name"},
+      {{"--root", "a", "--root", "b"}, "--root is given twice"},
+      {{"--headless=1"}, "--headless takes no value"},
+      // Malformed numbers.
+      {{"--run-for", "soon"}, "--run-for takes milliseconds"},
+      {{"--run-for", "-1"}, "--run-for takes milliseconds"},
+      {{"--run-for", "4294967296"}, "--run-for takes milliseconds"},
+      {{"--start-ms", "12ms"}, "--start-ms takes milliseconds"},
+      {{"--size", "800"}, "--size takes WIDTHxHEIGHT"},
+      {{"--size", "8x8"}, "--size takes WIDTHxHEIGHT"},
+      {{"--answers", "6,,7"}, "--answers takes numbers"},
+      {{"--answers", "99999999999"}, "--answers takes numbers"},
+      {{"-window-id", "0"}, "-window-id takes a window id"},
+      // Malformed times.
+      {{"--local-time", "garbage"}, "--local-time takes a date and time"},
+      {{"--local-time", "1997-02-30 12:00:00"}, "--local-time takes"},
+      {{"--local-time", "1997-02-29"}, "--local-time takes"},
+      {{"--local-time", "1900-02-29"}, "--local-time takes"},
+      {{"--local-time", "1997-05-12 25:61:61"}, "--local-time takes"},
+      {{"--local-time", "1997-05-12 23:59:60"}, "--local-time takes"},
+      {{"--local-time", "-2147483648-01-01 00:00:00"}, "--local-time takes"},
+      {{"--local-time", "2147483647-12-31"}, "--local-time takes"},
+      {{"--local-time", "1997-05-12 13:45"}, "--local-time takes"},
+      {{"--local-time", "1997-05-12 13:45:30.5"}, "--local-time takes"},
+      {{"--local-time", "1997-05-12 13:45:30.5000"}, "--local-time takes"},
+      {{"--local-time", "1997-5-12"}, "--local-time takes"},
+      {{"--local-time", "1997-05-12 "}, "--local-time takes"},
+      // Malformed input scripts.
+      {{"--input", "5:move:-99999999999,5"}, "move needs X,Y"},
+      {{"--input", "5:move:1"}, "move needs X,Y"},
+      {{"--input", "10:jump"}, "unknown kind"},
+      {{"--input", "x:click"}, "bad time"},
+      {{"--input", "10:key:27z"}, "needs a number"},
+      {{"--input", "10:click:5"}, "takes no argument"},
+      {{"--input", "99999999999:click"}, "bad time"},
+      {{"--cd", ""}, "--cd takes a folder", nullptr, kLauncher},
+  };
+  for (const Case& c : cases) {
+    std::string what;
+    for (const char* a : c.args) what += std::string(a) + " ";
+    SCOPED_TRACE(what);
+    ParsedCommandLine r = Parse(c.args, c.program);
+    if (c.error) {
+      EXPECT_NE(r.error.find(c.error), std::string::npos) << "error: \"" << r.error << "\"";
+      continue;
+    }
+    EXPECT_EQ(r.error, "");
+    EXPECT_EQ(r.args, std::vector<std::string>{"prog"}) << "every option is taken out";
+    if (c.check) {
+      EXPECT_TRUE(c.check(r.options));
+    }
   }
 }
 
@@ -54,12 +131,55 @@ TEST(CommonOptions, SoundOptions) {
   }
 }
 
-TEST(CommonOptions, ProgramSwitchesPassThrough) {
-  auto r = Parse({"-s", "/c:1234", "-window-id", "0x1200007"});
-  EXPECT_TRUE(r.error.empty());
-  EXPECT_GE(r.args.size(), 3u);
-  EXPECT_EQ(r.args[1], "-s");
-  EXPECT_EQ(r.args[2], "/c:1234");
+TEST(CommonOptions, TheProgramsOwnArgumentsStayInOrder) {
+  auto r = Parse({"/p", "--headless", "--run-for", "1500", "1234", "-s", "/c:1234", "-window-id", "0x1200007"});
+  ASSERT_EQ(r.error, "");
+  EXPECT_EQ(r.args, (std::vector<std::string>{"prog", "/p", "1234", "-s", "/c:1234"}));
+  EXPECT_FALSE(r.help);
+  // Help wins over a wrong option, so that it can be asked for in any case.
+  EXPECT_TRUE(Parse({"--rot", "x", "--help"}).help);
+  EXPECT_TRUE(Parse({"-h"}).help);
+}
+
+TEST(CommonOptions, HelpListsTheOptionsOfTheProgram) {
+  const std::string saver = CommonOptionsHelp(kSavers);
+  const std::string launcher = CommonOptionsHelp(kLauncher);
+  for (const char* option : {"--headless", "--run-for MS", "--root DIR", "--local-time TIME", "-window-id ID"}) {
+    EXPECT_NE(saver.find(option), std::string::npos) << option;
+    EXPECT_NE(launcher.find(option), std::string::npos) << option;
+  }
+  EXPECT_EQ(saver.find("--cd"), std::string::npos);
+  EXPECT_NE(launcher.find("--cd FOLDER"), std::string::npos);
+}
+
+// The milliseconds of --local-time are part of the scenes' seeds.
+TEST(CommonOptions, TheLocalTimeReachesTheClockToTheMillisecond) {
+  struct Case {
+    const char* text;
+    LocalTime expected;
+  };
+  const Case cases[] = {
+      {"1997-05-12 13:45:30.500", {1997, 5, 1, 12, 13, 45, 30, 500}},
+      {"2000-02-29 23:59:59.999", {2000, 2, 2, 29, 23, 59, 59, 999}},
+      {"1969-12-31 23:59:59.250", {1969, 12, 3, 31, 23, 59, 59, 250}},
+      {"1601-01-01", {1601, 1, 1, 1, 0, 0, 0, 0}},
+      {"9999-12-31 23:59:59", {9999, 12, 5, 31, 23, 59, 59, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    ParsedCommandLine r = Parse({"--headless", "--local-time", c.text});
+    ASSERT_EQ(r.error, "");
+    headless::HeadlessPlatform p(r.options);
+    LocalTime t = p.clock().Local();
+    EXPECT_EQ(t.year, c.expected.year);
+    EXPECT_EQ(t.month, c.expected.month);
+    EXPECT_EQ(t.dayOfWeek, c.expected.dayOfWeek);
+    EXPECT_EQ(t.day, c.expected.day);
+    EXPECT_EQ(t.hour, c.expected.hour);
+    EXPECT_EQ(t.minute, c.expected.minute);
+    EXPECT_EQ(t.second, c.expected.second);
+    EXPECT_EQ(t.milliseconds, c.expected.milliseconds);
+  }
 }
 
 }  // namespace

@@ -3,7 +3,7 @@
 // plays a wave file, and says on stdout what it did.
 //
 //   sound-probe [common options] stream SECONDS HZ
-//   sound-probe [common options] wave FILE [loop] [--for MS]
+//   sound-probe [common options] wave FILE [loop] [-for MS]
 //   sound-probe [common options] silent       (asks nothing of the sound device)
 #include <charconv>
 #include <cstdio>
@@ -19,7 +19,7 @@
 namespace {
 
 constexpr const char* kUsage =
-    "usage: sound-probe stream SECONDS HZ | wave FILE [loop] [--for MS] | silent\n"
+    "usage: sound-probe stream SECONDS HZ | wave FILE [loop] [-for MS] | silent\n"
     "Streams a tone through a looping four-second buffer, or plays a wave file\n"
     "(until it ends, or for MS milliseconds), and reports on stdout.";
 
@@ -74,7 +74,7 @@ int Probe(platform::Platform& p, const std::vector<std::string>& args) {
     for (size_t i = 3; i < args.size(); ++i) {
       if (args[i] == "loop") {
         loop = true;
-      } else if (args[i] == "--for" && i + 1 < args.size() && Number(args[i + 1], forMs)) {
+      } else if (args[i] == "-for" && i + 1 < args.size() && Number(args[i + 1], forMs)) {
         ++i;
       } else {
         std::fprintf(stderr, "%s\n", kUsage);

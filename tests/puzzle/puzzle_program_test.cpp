@@ -1,10 +1,12 @@
 // The built program and its built archive: the content keeps to its sizes
 // and colours, and tilepuzzle runs its cycle again and again.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <set>
 
 #include "platform/headless/headless_platform.h"
@@ -13,6 +15,8 @@
 #include "puzzle/puzzle_app.h"
 #include "puzzle/puzzle_archive.h"
 #include "tests/support/built.h"
+#include "tests/support/processes.h"
+#include "tools/arctool/puzzle_pack.h"
 
 namespace puzzle {
 namespace {
@@ -236,13 +240,70 @@ TEST_F(ProgramRun, PreviewDrawsIntoItsParent) {
   EXPECT_TRUE(ReadScreenshot(png, 152, 112, img));
 }
 
-TEST_F(ProgramRun, MissingArchiveOrHandleEndsTheProgram) {
-  platform::machine::TemporaryRoot empty;
-  const std::string base = Bin("tilepuzzle") + " --headless --root " + empty.path();
-  EXPECT_EQ(std::system((base + " /s").c_str()), 0);
-  EXPECT_EQ(std::system((base + " /p").c_str()), 0);
-  EXPECT_EQ(Run("/p"), 0);
-  EXPECT_EQ(Run("/p:xyz"), 0);
+// The built archive with the entries that `damage` names replaced by bytes
+// that are no bitmap.
+std::string DamagedArchive(const std::function<bool(const std::string&)>& damage) {
+  const std::string built = BuiltArchive();
+  formats::MemoryFile file(std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(built.data()), built.size()));
+  uint32_t count = 0;
+  std::string error;
+  EXPECT_TRUE(ReadEntryCount(file, count, &error)) << error;
+  std::vector<arcpack::PuzzlePackEntry> entries;
+  for (uint32_t i = 0; i < count; ++i) {
+    PuzzleArcEntry e;
+    EXPECT_TRUE(ReadDirectoryEntry(file, i, e, &error)) << error;
+    arcpack::PuzzlePackEntry p{e.name, {}};
+    if (damage(e.name)) {
+      p.data.assign(200, 0x42);
+    } else {
+      EXPECT_TRUE(ReadPuzzleEntry(file, e.name, p.data, &error)) << error;
+    }
+    entries.push_back(std::move(p));
+  }
+  std::vector<uint8_t> packed;
+  EXPECT_TRUE(arcpack::PackPuzzle(std::move(entries), &packed, &error)) << error;
+  return std::string(packed.begin(), packed.end());
+}
+
+// A saver that cannot start says why on standard error and ends with 1; the
+// one box of the program (a missing archive in full screen) stays as it is.
+TEST(ProgramFailures, EachSaysWhy) {
+  struct Case {
+    const char* what;
+    std::function<std::string()> archive;  // null: none
+    const char* args;
+    const char* says;
+    bool fifo = false;  // the archive a FIFO in the Windows directory
+  };
+  const Case cases[] = {
+      {"no archive, full screen", nullptr, "/s", "cannot start: no puzzle.arc in the Windows or the system directory"},
+      {"no archive, full screen: its box", nullptr, "/s",
+       "headless: box \"エラー\" \"Systemﾃﾞｨﾚｸﾄﾘにpuzzle.arcﾌｧｲﾙが必要です。\" -> OK\n"},
+      {"no archive, preview", nullptr, "/p 1234", "cannot start: no puzzle.arc"},
+      {"no handle", BuiltArchive, "/p", "/p needs the decimal handle of a window"},
+      {"a handle that is no number", BuiltArchive, "/p:xyz", "/p needs the decimal handle of a window"},
+      {"damaged figure sheet", [] { return DamagedArchive([](const std::string& n) { return n == "char.bmp"; }); },
+       "/s", "puzzle.arc: char.bmp: "},
+      {"an archive that is a FIFO", nullptr, "/s", "char.bmp: cannot open the archive", true},
+      {"damaged pictures",
+       [] { return DamagedArchive([](const std::string& n) { return n.rfind("puzzle", 0) == 0; }); }, "/s",
+       ".bmp: "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    platform::machine::TemporaryRoot root;
+    if (c.archive) {
+      ASSERT_TRUE(root.Put("C:\\WINDOWS\\puzzle.arc", c.archive()));
+    }
+    if (c.fifo) {
+      ASSERT_EQ(mkfifo((root.path() + "/C/WINDOWS/puzzle.arc").c_str(), 0644), 0);
+    }
+    testsupport::CommandResult r = testsupport::RunCommand("timeout 20 " + Bin("tilepuzzle") +
+                                                           " --headless --run-for 3000 --root " +
+                                                           testsupport::Quoted(root.path()) + " " + c.args);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+  }
 }
 
 }  // namespace

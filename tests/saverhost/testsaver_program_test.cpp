@@ -1,6 +1,7 @@
 // The test saver run as a user would: headless, for ten seconds of virtual
 // time, with a screenshot of what it shows.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -17,7 +18,8 @@ class TestSaverProgram : public ::testing::Test {
  protected:
   void SetUp() override {
     dir_ = std::filesystem::path(::testing::TempDir()) /
-           ("testsaver-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+           ("testsaver-" + std::to_string(getpid()) + "-" +
+            std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
     std::filesystem::remove_all(dir_);
     std::filesystem::create_directories(dir_);
   }

@@ -45,4 +45,20 @@ TEST(FlowersDesktop, FillsTheScreenWithFlowersAndEndsOnAKey) {
   EXPECT_TRUE(after.settings().ScreenSaverActive());
 }
 
+// A window to draw into that the X server does not have: the saver says so
+// and ends with 1.
+TEST(FlowersDesktop, AWindowThatDoesNotExistIsNamed) {
+  xvfb::Server x;
+  std::string why;
+  if (!x.Start(640, 480, &why)) GTEST_SKIP() << why;
+  platform::machine::TemporaryRoot root;
+  xvfb::Program saver;
+  ASSERT_TRUE(saver.Start(x, xvfb::ProgramPath("flowers"), {"--root", root.path(), "-window-id", "12345"}));
+  int code = -1;
+  ASSERT_TRUE(saver.Wait(20000, &code)) << saver.Output();
+  EXPECT_EQ(code, 1) << saver.Output();
+  EXPECT_NE(saver.Output().find("flowers: cannot draw into window 12345 (0x3039): no such window"), std::string::npos)
+      << saver.Output();
+}
+
 }  // namespace

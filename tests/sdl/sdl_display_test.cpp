@@ -111,7 +111,7 @@ TEST_F(SdlDisplay, FullScreenCoversTheDesktopAndEndsOnFirstInput) {
 }
 
 TEST_F(SdlDisplay, PaletteChangeShowsAtOnceInsideTheInvalidAreaOnly) {
-  auto p = Probe({"full", "--flip-after", "300"});
+  auto p = Probe({"full", "-flip-after", "300"});
   ASSERT_TRUE(p->WaitForOutput("flipped", kWait)) << p->Output();
   xvfb::Image shot;
   // The probe repaints (10, 10)-(60, 50) with every colour turned yellow.
@@ -147,7 +147,7 @@ TEST_F(SdlDisplay, WindowOptionGivesAnOrdinaryWindow) {
 }
 
 TEST_F(SdlDisplay, FramedWindowSwitchesToFullScreen) {
-  auto p = Probe({"framed", "--full-after", "300"});
+  auto p = Probe({"framed", "-full-after", "300"});
   ASSERT_TRUE(p->WaitForOutput("resized 800 600", kWait)) << p->Output();
   EXPECT_TRUE(X().WaitFor(0, [](const xvfb::Image& i) { return ShowsBands(i, 0, 0, kScreenW, kScreenH); }, kWait));
   EXPECT_TRUE(p->Running()) << "the switch must not move the pointer: " << p->Output();
@@ -156,7 +156,7 @@ TEST_F(SdlDisplay, FramedWindowSwitchesToFullScreen) {
 }
 
 TEST_F(SdlDisplay, ProgramsCanMoveThePointer) {
-  auto p = Probe({"framed", "--move-cursor", "123,45"});
+  auto p = Probe({"framed", "-move-cursor", "123,45"});
   EXPECT_TRUE(p->WaitForOutput("cursor 123 45", kWait)) << p->Output();
   X().PressKey("Escape");
   ExpectEnds(*p, 0);

@@ -5,7 +5,7 @@
 // or mouse movement in full screen, never on input inside another program's
 // window.
 //
-//   sdl-probe [common options] full|framed|nested|child [--flip-after MS] [--animate SIDE] [--full-after MS]
+//   sdl-probe [common options] full|framed|nested|child [-flip-after MS] [-animate SIDE] [-full-after MS]
 //   sdl-probe [common options] box | modal | find CLASS TITLE
 #include <cstdio>
 #include <cstdlib>
@@ -165,18 +165,18 @@ int RunWindow(platform::Platform& p, const std::string& shape, const std::vector
   auto& w = p.windows();
   int flipAfter = -1;  // ms after the start, -1: never
   for (size_t i = 0; i + 1 < args.size(); ++i)
-    if (args[i] == "--flip-after") flipAfter = std::atoi(args[i + 1].c_str());
+    if (args[i] == "-flip-after") flipAfter = std::atoi(args[i + 1].c_str());
   int fullAfter = -1;  // ms after the start to switch to full screen, -1: never
   for (size_t i = 0; i + 1 < args.size(); ++i)
-    if (args[i] == "--full-after") fullAfter = std::atoi(args[i + 1].c_str());
+    if (args[i] == "-full-after") fullAfter = std::atoi(args[i + 1].c_str());
   std::optional<platform::Point> moveCursor;  // moved there once shown
   for (size_t i = 0; i + 1 < args.size(); ++i) {
     int x = 0, y = 0;
-    if (args[i] == "--move-cursor" && std::sscanf(args[i + 1].c_str(), "%d,%d", &x, &y) == 2) moveCursor = {x, y};
+    if (args[i] == "-move-cursor" && std::sscanf(args[i + 1].c_str(), "%d,%d", &x, &y) == 2) moveCursor = {x, y};
   }
   int animate = 0;  // side of the square repainted each tick, 0: none
   for (size_t i = 0; i + 1 < args.size(); ++i)
-    if (args[i] == "--animate") animate = std::atoi(args[i + 1].c_str());
+    if (args[i] == "-animate") animate = std::atoi(args[i + 1].c_str());
   platform::WindowSpec spec;
   spec.className = kClass;
   bool preview = false;

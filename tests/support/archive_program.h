@@ -70,21 +70,22 @@ class ArchiveProgramTest : public ::testing::Test {
     EXPECT_EQ(Run("/s --size 1280x1024 --run-for " + ms), 0);
   }
   // Without its archive the saver says which file it could not open, in its
-  // one message box, and ends.
+  // one message box, and ends as a program that could not start.
   void ExpectMissingArchiveNamed(const saverhost::SaverInfo& info) {
     std::filesystem::remove(System() / archive_);
     platform::headless::HeadlessPlatform p(Options());
-    EXPECT_EQ(saverhost::SaverMain(p, {program_, "/s"}, info), 0);
+    EXPECT_EQ(saverhost::SaverMain(p, {program_, "/s"}, info), 1);
     ASSERT_EQ(p.boxLog().size(), 1u);
     EXPECT_EQ(p.boxLog()[0].text, "ファイルオープンエラー 2");
     EXPECT_EQ(p.boxLog()[0].caption, "C:\\WINDOWS\\SYSTEM\\" + archive_);
   }
-  // The full screen ends without a word (and without a fault) when the archive lacks an entry.
+  // The full screen ends without a box (and without a fault) when the archive
+  // lacks an entry, as a program that could not start.
   void ExpectSilentEndWithout(const saverhost::SaverInfo& info) {
     platform::headless::HeadlessPlatform p(Options());
-    EXPECT_EQ(saverhost::SaverMain(p, {program_, "/s"}, info), 0);
+    EXPECT_EQ(saverhost::SaverMain(p, {program_, "/s"}, info), 1);
     EXPECT_TRUE(p.boxLog().empty());
-    EXPECT_EQ(Run("/s --run-for 2000"), 0);
+    EXPECT_EQ(Run("/s --run-for 2000"), 1 << 8);  // std::system: exit code 1
   }
 
   std::string program_, archive_;

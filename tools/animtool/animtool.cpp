@@ -82,9 +82,7 @@ int Check(const std::string& in, int sw, int sh, int cw, int ch) {
   return kOk;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int Run(int argc, char** argv) {
   std::string command;
   std::vector<std::string> args;
   if (int status = 0; !kCli.Start(argc, argv, &command, &args, &status)) return status;
@@ -119,3 +117,7 @@ int main(int argc, char** argv) {
   }
   return kCli.Usage("unknown command \"" + command + "\"");
 }
+
+}  // namespace
+
+int main(int argc, char** argv) { return kCli.Finish(Run(argc, argv)); }

@@ -8,6 +8,7 @@
 #include <set>
 
 #include "formats/archive.h"
+#include "platform/posix/output_file.h"
 
 namespace arcpack {
 namespace {
@@ -121,14 +122,8 @@ bool ReadHostFile(const std::string& path, std::vector<uint8_t>* bytes, std::str
 }
 
 bool WriteHostFile(const std::string& path, const std::vector<uint8_t>& bytes, std::string* error) {
-  std::ofstream stream(path, std::ios::binary | std::ios::trunc);
-  if (stream) stream.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  if (stream) stream.close();
-  if (!stream) {
-    if (error) *error = "cannot write " + path + ": " + std::strerror(errno);
-    return false;
-  }
-  return true;
+  return platform::posix::WriteOutputFile(
+      path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), error);
 }
 
 }  // namespace arcpack

@@ -27,7 +27,8 @@ bool Pack(const std::vector<PackEntry>& entries, std::vector<uint8_t>* archive, 
 
 // A host file opened for random-access reading; null (with a reason) when it cannot be opened.
 std::unique_ptr<formats::RandomAccessFile> OpenHostFile(const std::string& path, std::string* error);
-// Whole host files.
+// Whole host files. A file is written whole or not at all (an existing one
+// stays as it was when the write fails).
 bool ReadHostFile(const std::string& path, std::vector<uint8_t>* bytes, std::string* error);
 bool WriteHostFile(const std::string& path, const std::vector<uint8_t>& bytes, std::string* error);
 

@@ -15,6 +15,7 @@
 #include "tools/arctool/ovt_commands.h"
 #include "tools/arctool/puzzle_pack.h"
 #include "tools/arctool/tool_cli.h"
+#include "platform/posix/output_file.h"
 
 namespace fs = std::filesystem;
 using formats::ArcEntry;
@@ -91,9 +92,12 @@ int List(const std::string& path) {
 bool WriteEntry(const fs::path& folder, std::string_view name, const std::vector<uint8_t>& data,
                 std::string* error) {
   std::string checked;
-  // Only names that make one plain file in the folder are written.
+  // Only names that make one plain file in the folder are written, and
+  // nothing that lies in the folder already is followed (a link is replaced).
   if (!arcpack::StoredName(name, &checked, error)) return false;
-  return arcpack::WriteHostFile((folder / std::string(name)).string(), data, error);
+  return platform::posix::WriteFileInFolder(
+      folder.string(), std::string(name),
+      std::string_view(reinterpret_cast<const char*>(data.data()), data.size()), error);
 }
 
 int Extract(const std::string& path, const fs::path& folder, const std::vector<std::string>& names) {
@@ -194,8 +198,12 @@ int Verify(const std::string& path) {
       std::cerr << "arctool: " << path << ": " << label << ": " << what << "\n";
       ++problems;
     };
-    if (name.empty()) problem("empty name");
-    if (formats::UpperCaseName(name) != name) problem("name has lower-case letters, so no lookup finds it");
+    std::string stored, why;
+    if (!arcpack::StoredName(name, &stored, &why)) {
+      problem(Printable(why) + "; extract refuses it");
+    } else if (stored != name) {
+      problem("name has lower-case letters, so no lookup finds it");
+    }
     if (static_cast<uint64_t>(e.offset) + e.size > archive->FileSize()) {
       problem("offset " + std::to_string(e.offset) + " + size " + std::to_string(e.size) +
               " passes the end of the file (" + std::to_string(archive->FileSize()) + " bytes)");
@@ -257,9 +265,7 @@ int PuzzleList(const std::string& path) {
   return kOk;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int Run(int argc, char** argv) {
   std::string command;
   std::vector<std::string> args;
   if (int status = 0; !kCli.Start(argc, argv, &command, &args, &status)) return status;
@@ -311,3 +317,7 @@ int main(int argc, char** argv) {
   if (command == "ovt-extract") return ovtcmd::Extract(kCli, archive, folder.string(), names);
   return Extract(archive, folder, names);
 }
+
+}  // namespace
+
+int main(int argc, char** argv) { return kCli.Finish(Run(argc, argv)); }

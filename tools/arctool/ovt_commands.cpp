@@ -11,6 +11,7 @@
 #include "formats/gp0.h"
 #include "formats/ovt_archive.h"
 #include "formats/wav.h"
+#include "platform/posix/output_file.h"
 #include "puzzle/bmp.h"
 #include "tools/arctool/arc_pack.h"
 
@@ -183,7 +184,8 @@ int Extract(const toolcli::Cli& cli, const std::string& path, const std::string&
   for (const OvtEntry* e : wanted) {
     const std::string name(e->Name());
     if (!formats::CheckOvtName(name, &error) || !archive->Read(*e, data, &error) ||
-        !arcpack::WriteHostFile((fs::path(folder) / name).string(), data, &error)) {
+        !platform::posix::WriteFileInFolder(  // a link in the folder is replaced, never written through
+            folder, name, std::string_view(reinterpret_cast<const char*>(data.data()), data.size()), &error)) {
       status = cli.Fail(Printable(name) + ": " + error);
       continue;
     }

@@ -43,7 +43,9 @@ bool PackPuzzle(std::vector<PuzzlePackEntry> entries, std::vector<uint8_t>* arch
   });
   for (size_t i = 1; i < entries.size(); ++i) {
     if (puzzle::CompareNames(entries[i - 1].name, entries[i].name) == 0) {
-      *error = entries[i - 1].name + " and " + entries[i].name + " differ only in case";
+      *error = entries[i - 1].name == entries[i].name
+                   ? entries[i].name + " is given twice"
+                   : entries[i - 1].name + " and " + entries[i].name + " differ only in case";
       return false;
     }
   }

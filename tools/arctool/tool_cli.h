@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/posix/output_file.h"
+
 namespace toolcli {
 
 inline constexpr int kOk = 0;
@@ -30,6 +32,14 @@ struct Cli {
   int Fail(const std::string& problem) const {
     std::cerr << name << ": " << problem << "\n";
     return kFailed;
+  }
+  // The exit status once the tool is done: `status`, or a failure when what
+  // it wrote to standard output did not arrive.
+  int Finish(int status) const {
+    std::string error;
+    if (platform::posix::FlushStandardOutput(&error)) return status;
+    Fail(error);
+    return status == kOk ? kFailed : status;
   }
   // Splits the command line into the command and its arguments. False, with
   // the exit status, when it is answered already: help asked for anywhere

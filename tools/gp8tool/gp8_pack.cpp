@@ -42,6 +42,16 @@ bool Decode(std::span<const uint8_t> file, Picture* picture, std::string* error)
   formats::LzssDecoder decoder;
   picture->palette.fill(0);
   if (!formats::DecodePicture(decoder, file, canvas, picture->palette, 0, 0, error)) return false;
+  // The stream ends with the picture: bytes after it are no part of any picture.
+  const std::span<const uint8_t> stream = file.subspan(formats::kGp8PixelsOffset);
+  formats::LzssDecoder counter;
+  size_t used = 0;
+  std::vector<uint8_t> sink(bits.size());
+  counter.Decode(stream, &used, sink);
+  if (used < stream.size()) {
+    if (error) *error = std::to_string(stream.size() - used) + " bytes follow the end of the pixel stream";
+    return false;
+  }
   std::memcpy(picture->palette.data(), file.data() + formats::kGp8HeaderBytes, formats::kGp8PaletteBytes);
   picture->header = h;
   picture->pixels.resize(static_cast<size_t>(h.width) * h.height);

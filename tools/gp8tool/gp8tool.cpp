@@ -71,6 +71,10 @@ int ToPng(const std::string& in, const std::string& out) {
   gp8pack::Picture picture;
   std::string error;
   if (!Load(in, &picture, nullptr, &error)) return kCli.Fail(error);
+  if (picture.header.width == 0 || picture.header.height == 0) {
+    return kCli.Fail(in + ": the picture is " + std::to_string(picture.header.width) + " x " +
+                     std::to_string(picture.header.height) + " pixels; a PNG picture needs at least one");
+  }
   pngio::Image image;
   image.width = picture.header.width;
   image.height = picture.header.height;
@@ -81,6 +85,19 @@ int ToPng(const std::string& in, const std::string& out) {
   image.pixels = std::move(picture.pixels);
   if (!pngio::WriteIndexed(out, image, &error)) return kCli.Fail(out + ": " + error);
   return kOk;
+}
+
+// The first pixel of an indexed picture that names a colour its palette does
+// not have; empty when there is none.
+std::string PixelOutsideThePalette(const pngio::Image& image) {
+  for (size_t i = 0; i < image.pixels.size(); ++i) {
+    if (image.pixels[i] >= image.palette.size()) {
+      return "the pixel at " + std::to_string(i % image.width) + ", " + std::to_string(i / image.width) +
+             " is colour " + std::to_string(image.pixels[i]) + ", but the palette has " +
+             std::to_string(image.palette.size()) + " colours";
+    }
+  }
+  return {};
 }
 
 bool ParsePosition(const std::string& text, int16_t* value) {
@@ -102,6 +119,7 @@ int FromPng(const std::string& in, const std::string& out, int16_t x, int16_t y)
     return kCli.Fail(in + ": a picture must be 1 to 65532 pixels wide and 1 to 65535 high, this one is " +
                 std::to_string(image.width) + " x " + std::to_string(image.height));
   }
+  if (std::string problem = PixelOutsideThePalette(image); !problem.empty()) return kCli.Fail(in + ": " + problem);
   gp8pack::Picture picture;
   picture.header = {x, y, static_cast<uint16_t>(image.width), static_cast<uint16_t>(image.height)};
   for (size_t i = 0; i < image.palette.size(); ++i) {
@@ -121,6 +139,7 @@ int Gp0FromPng(const std::string& in, const std::string& out) {
   if (!image.indexed || image.palette.size() > 256) {
     return kCli.Fail(in + ": not an indexed (palette) PNG of at most 256 colours; convert it to one first");
   }
+  if (std::string problem = PixelOutsideThePalette(image); !problem.empty()) return kCli.Fail(in + ": " + problem);
   if (image.width > 32768 || image.height > 32768) return kCli.Fail(in + ": a picture is at most 32768 x 32768");
   std::array<uint8_t, formats::kGp0PaletteBytes> palette{};
   for (size_t i = 0; i < image.palette.size(); ++i) {
@@ -162,9 +181,7 @@ int Gp0ToPng(const std::string& in, const std::string& size, const std::string& 
   return kOk;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int Run(int argc, char** argv) {
   std::string command;
   std::vector<std::string> args;
   if (int status = 0; !kCli.Start(argc, argv, &command, &args, &status)) return status;
@@ -204,3 +221,7 @@ int main(int argc, char** argv) {
   }
   return kCli.Usage("unknown command \"" + command + "\"");
 }
+
+}  // namespace
+
+int main(int argc, char** argv) { return kCli.Finish(Run(argc, argv)); }

@@ -11,6 +11,7 @@
 #include "platform/machine/machine.h"
 #include "platform/machine/sjis.h"
 #include "platform/posix/instance_lock.h"
+#include "platform/posix/output_file.h"
 #include "tools/machine/xscreensaver_setup.h"
 
 namespace pm = platform::machine;
@@ -34,13 +35,40 @@ const char* kUsage =
     "                         (a backup of it first, in ~/.xscreensaver.bak); with\n"
     "                         --root the savers are given that root\n";
 
-void Print(const std::string& utf8) { std::fwrite(utf8.data(), 1, utf8.size(), stdout); }
-std::string Show(const std::string& cp932) { return pm::sjis::ToUtf8Lossy(cp932); }
+// Text for the terminal: control bytes other than line ends and tabs are
+// written as \xNN, so that no byte of a file can drive the terminal.
+std::string Printable(const std::string& utf8) {
+  std::string out;
+  for (size_t i = 0; i < utf8.size(); ++i) {
+    const unsigned char c = static_cast<unsigned char>(utf8[i]);
+    const bool lineEnd = c == '\n' || (c == '\r' && i + 1 < utf8.size() && utf8[i + 1] == '\n');
+    if ((c < 0x20 && c != '\t' && !lineEnd) || c == 0x7F) {
+      char hex[8];
+      std::snprintf(hex, sizeof hex, "\\x%02X", c);
+      out += hex;
+    } else {
+      out += static_cast<char>(c);
+    }
+  }
+  return out;
+}
+
+void Print(const std::string& utf8) {
+  const std::string text = Printable(utf8);
+  std::fwrite(text.data(), 1, text.size(), stdout);
+}
+std::string Show(const std::string& cp932) { return Printable(pm::sjis::ToUtf8Lossy(cp932)); }
+
+// A wrong use: what was wrong, and where to look.
+int Usage(const std::string& problem) {
+  std::fprintf(stderr, "oxaroot: %s (oxaroot --help shows the commands)\n", Printable(problem).c_str());
+  return 2;
+}
 
 bool ToCp932(const std::string& utf8, std::string& out) {
   std::optional<std::string> s = pm::sjis::FromUtf8(utf8);
   if (!s) {
-    std::fprintf(stderr, "oxaroot: \"%s\" has no code page 932 form\n", utf8.c_str());
+    std::fprintf(stderr, "oxaroot: \"%s\" has no code page 932 form\n", Printable(utf8).c_str());
     return false;
   }
   out = *s;
@@ -49,29 +77,41 @@ bool ToCp932(const std::string& utf8, std::string& out) {
 
 int Registry(pm::Machine& m, const std::vector<std::string>& args) {
   std::string key;
-  if (args.size() > 1 || (args.size() == 1 && !ToCp932(args[0], key))) return 2;
-  std::string text = m.registry().Export(key);
-  if (text.empty()) {
-    std::fprintf(stderr, "oxaroot: no key %s\n", args.empty() ? "" : args[0].c_str());
+  if (args.size() > 1) return Usage("registry takes at most one key");
+  if (args.size() == 1 && !ToCp932(args[0], key)) return 2;
+  if (std::string problem = m.registry().ReadProblem(); !problem.empty()) {
+    std::fprintf(stderr, "oxaroot: %s\n", Printable(problem).c_str());
     return 1;
   }
-  for (const std::string& p : m.registry().LoadProblems()) std::fprintf(stderr, "oxaroot: hive %s\n", p.c_str());
+  std::string text = m.registry().Export(key);
+  if (text.empty()) {
+    std::fprintf(stderr, "oxaroot: no key %s\n", Printable(args.empty() ? "" : args[0]).c_str());
+    return 1;
+  }
+  for (const std::string& p : m.registry().LoadProblems()) {
+    std::fprintf(stderr, "oxaroot: hive %s\n", Printable(p).c_str());
+  }
   Print(text);
   return 0;
 }
 
 int Ini(pm::Machine& m, const std::vector<std::string>& args) {
   std::string file, section;
-  if (args.empty() || args.size() > 2 || !ToCp932(args[0], file)) return 2;
-  if (args.size() == 2 && !ToCp932(args[1], section)) return 2;
+  if (args.empty() || args.size() > 2) return Usage("ini takes a file and at most one section");
+  if (!ToCp932(args[0], file) || (args.size() == 2 && !ToCp932(args[1], section))) return 2;
   std::string path = m.ini().PathOf(file);
-  if (!m.files().Exists(path)) {
+  pm::HostPath hp;
+  pm::WinError e = m.paths().Resolve(path, hp);
+  if (e == pm::kErrorSuccess && !hp.exists) e = pm::kErrorFileNotFound;
+  pm::IniDocument doc;
+  if (e == pm::kErrorSuccess) e = m.ini().Load(file, doc);
+  if (e == pm::kErrorFileNotFound || e == pm::kErrorPathNotFound) {
     std::fprintf(stderr, "oxaroot: no file %s\n", Show(path).c_str());
     return 1;
   }
-  pm::IniDocument doc;
-  if (pm::WinError e = m.ini().Load(file, doc)) {
-    std::fprintf(stderr, "oxaroot: cannot read %s: %s\n", Show(path).c_str(), pm::WinErrorText(e));
+  if (e != pm::kErrorSuccess) {
+    std::fprintf(stderr, "oxaroot: cannot read %s: %s\n", Show(path).c_str(),
+                 Printable(m.files().Explain(path, e)).c_str());
     return 1;
   }
   if (args.size() == 1) {
@@ -80,7 +120,7 @@ int Ini(pm::Machine& m, const std::vector<std::string>& args) {
   }
   std::optional<std::vector<std::string>> lines = doc.SectionLines(section);
   if (!lines) {
-    std::fprintf(stderr, "oxaroot: no section [%s] in %s\n", args[1].c_str(), Show(path).c_str());
+    std::fprintf(stderr, "oxaroot: no section [%s] in %s\n", Printable(args[1]).c_str(), Show(path).c_str());
     return 1;
   }
   Print("[" + Show(section) + "]\n");
@@ -90,6 +130,14 @@ int Ini(pm::Machine& m, const std::vector<std::string>& args) {
 
 int Settings(pm::Machine& m) {
   pm::Settings& s = m.settings();
+  int code = 0;
+  if (std::string problem = s.ReadProblem(); !problem.empty()) {
+    std::fprintf(stderr, "oxaroot: %s; the defaults are shown\n", Printable(problem).c_str());
+    code = 1;
+  }
+  for (const std::string& p : s.ValueProblems()) {
+    std::fprintf(stderr, "oxaroot: warning: settings.ini: %s\n", Printable(p).c_str());
+  }
   pm::PlatformKind kind = s.Kind();
   std::string saver;
   if (kind == pm::PlatformKind::WindowsNT) {
@@ -103,6 +151,11 @@ int Settings(pm::Machine& m) {
   std::printf("system directory: %s\n", Show(m.folders().SystemDirectory()).c_str());
   std::printf("CD drive: %s\n", Show(m.folders().CdRoot()).c_str());
   std::printf("screen saver active: %s\n", s.ScreenSaverActive() ? "yes" : "no");
+  if (std::optional<bool> restore = s.PendingRestore()) {
+    std::printf("  (turned off by a full-screen saver run; back to %s when it ends, or when the next\n"
+                "   program starts should it have died)\n",
+                *restore ? "yes" : "no");
+  }
   std::printf("current screen saver: %s\n", saver.empty() ? "(none)" : Show(saver).c_str());
   std::string wallpaper = s.DesktopWallpaper();
   std::printf("desktop wallpaper: %s\n", wallpaper.empty() ? "(none)" : Show(wallpaper).c_str());
@@ -112,7 +165,7 @@ int Settings(pm::Machine& m) {
                   d->ClusterBytes(), d->totalClusters);
     }
   }
-  return 0;
+  return code;
 }
 
 void Tree(pm::Machine& m, const std::string& folder, int depth, std::set<std::string>& seen) {
@@ -139,13 +192,18 @@ void Tree(pm::Machine& m, const std::string& folder, int depth, std::set<std::st
 
 int TreeCommand(pm::Machine& m, const std::vector<std::string>& args) {
   std::set<std::string> seen;
-  if (args.size() > 1) return 2;
+  if (args.size() > 1) return Usage("tree takes at most one folder");
   if (args.size() == 1) {
     std::string path;
     if (!ToCp932(args[0], path)) return 2;
     pm::HostPath hp;
-    if (m.paths().Resolve(path, hp) != pm::kErrorSuccess || !hp.exists || !hp.directory) {
-      std::fprintf(stderr, "oxaroot: no folder %s\n", args[0].c_str());
+    const pm::WinError e = m.paths().Resolve(path, hp);
+    if (e == pm::kErrorAccessDenied) {
+      std::fprintf(stderr, "oxaroot: %s: %s\n", Printable(args[0]).c_str(), m.files().Explain(path, e).c_str());
+      return 1;
+    }
+    if (e != pm::kErrorSuccess || !hp.exists || !hp.directory) {
+      std::fprintf(stderr, "oxaroot: no folder %s\n", Printable(args[0]).c_str());
       return 1;
     }
     Print(Show(hp.path.ToString()) + "\n");
@@ -194,9 +252,7 @@ int XScreenSaver(const pm::Machine& m, bool rootGiven, const std::vector<std::st
   return 0;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int Run(int argc, char** argv) {
   std::string root;
   std::vector<std::string> args;
   for (int i = 1; i < argc; ++i) {
@@ -205,41 +261,51 @@ int main(int argc, char** argv) {
       std::fputs(kUsage, stdout);
       return 0;
     }
-    if (a == "--root" && i + 1 < argc) {
+    if (a == "--root") {
+      if (i + 1 >= argc || argv[i + 1][0] == '\0') return Usage("--root needs a folder");
       root = argv[++i];
     } else if (a.rfind("--root=", 0) == 0) {
       root = a.substr(7);
+      if (root.empty()) return Usage("--root needs a folder");
+    } else if (a.size() > 1 && a[0] == '-') {
+      return Usage("unknown option " + a);
     } else {
       args.push_back(a);
     }
   }
-  if (args.empty()) {
-    std::fputs(kUsage, stderr);
-    return 2;
+  if (args.empty()) return Usage("no command given");
+  const std::string command = args[0];
+  args.erase(args.begin());
+  if (command != "registry" && command != "ini" && command != "settings" && command != "tree" &&
+      command != "xscreensaver") {
+    return Usage("unknown command \"" + command + "\"");
   }
+  if (command == "settings" && !args.empty()) return Usage("settings takes no arguments");
+  if (command == "xscreensaver" && !args.empty()) return Usage("xscreensaver takes no arguments");
   const char* envRoot = std::getenv("OXA_ROOT");
   const bool rootGiven = !root.empty() || (envRoot && *envRoot);
   if (root.empty()) root = platform::posix::DefaultRootDirectory();
   // Setting up the screen saver daemon makes the root; looking into one does not.
-  pm::Machine m(root, args[0] == "xscreensaver");
+  pm::Machine m(root, command == "xscreensaver");
   if (!m.problem().empty()) {
-    std::fprintf(stderr, "oxaroot: %s\n", m.problem().c_str());
+    std::fprintf(stderr, "oxaroot: %s\n", Printable(m.problem()).c_str());
     return 1;
   }
-  std::string command = args[0];
-  args.erase(args.begin());
-  int code = 2;
-  if (command == "registry") {
-    code = Registry(m, args);
-  } else if (command == "ini") {
-    code = Ini(m, args);
-  } else if (command == "settings") {
-    code = args.empty() ? Settings(m) : 2;
-  } else if (command == "tree") {
-    code = TreeCommand(m, args);
-  } else if (command == "xscreensaver") {
-    code = XScreenSaver(m, rootGiven, args);
+  if (command == "registry") return Registry(m, args);
+  if (command == "ini") return Ini(m, args);
+  if (command == "settings") return Settings(m);
+  if (command == "xscreensaver") return XScreenSaver(m, rootGiven, args);
+  return TreeCommand(m, args);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  int code = Run(argc, argv);
+  std::string error;
+  if (!platform::posix::FlushStandardOutput(&error)) {
+    std::fprintf(stderr, "oxaroot: %s\n", error.c_str());
+    if (code == 0) code = 1;
   }
-  if (code == 2) std::fputs(kUsage, stderr);
   return code;
 }

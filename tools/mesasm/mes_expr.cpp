@@ -1,5 +1,6 @@
 #include "tools/mesasm/mes_expr.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "launcher/mes_codes.h"
@@ -48,6 +49,11 @@ ExprPtr Make(Expr::Kind kind, uint32_t value = 0) {
   return e;
 }
 
+// The depth of `e` from its operands.
+void SetDepth(Expr& e) {
+  e.depth = 1 + std::max(e.a ? e.a->depth : 0u, e.b ? e.b->depth : 0u);
+}
+
 bool IsTruth(const Expr& e) {
   switch (e.kind) {
     case Expr::Kind::Not:
@@ -67,6 +73,8 @@ class Parser {
       : t_(tokens), pos_(*pos), scope_(scope), error_(*error) {}
 
   ExprPtr Binary(int minPrecedence) {
+    Nesting nest(*this);
+    if (!nest.ok()) return TooDeeplyNested();
     ExprPtr left = Unary();
     while (left) {
       const Operator* o = OperatorOf(t_[pos_]);
@@ -84,6 +92,7 @@ class Parser {
       b->op = o->item;
       b->a = std::move(left);
       b->b = std::move(right);
+      if (!Deepen(*b, column)) return nullptr;
       left = std::move(b);
     }
     return left;
@@ -107,6 +116,30 @@ class Parser {
   }
 
  private:
+  // Counts the parser's own nesting while it lives.
+  class Nesting {
+   public:
+    explicit Nesting(Parser& p) : p_(p) { ++p_.nesting_; }
+    ~Nesting() { --p_.nesting_; }
+    bool ok() const { return p_.nesting_ <= kMaxExpressionNesting; }
+
+   private:
+    Parser& p_;
+  };
+
+  ExprPtr TooDeeplyNested() {
+    return Fail("the expression nests brackets, parentheses and signs more than " +
+                std::to_string(kMaxExpressionNesting) + " deep");
+  }
+  // Sets the depth of a new node; false (an error) when it is too deep.
+  bool Deepen(Expr& e, size_t column) {
+    SetDepth(e);
+    if (e.depth <= kMaxExpressionDepth) return true;
+    FailAt(column, "the expression is more than " + std::to_string(kMaxExpressionDepth) +
+                       " operators deep; split it with a register");
+    return false;
+  }
+
   ExprPtr Fail(const std::string& why) { return FailAt(t_[pos_].column, why); }
   ExprPtr FailAt(size_t column, const std::string& why) {
     if (error_.empty()) error_ = "column " + std::to_string(column) + ": " + why;
@@ -124,11 +157,14 @@ class Parser {
   ExprPtr Unary() {
     const Token& tok = t_[pos_];
     if (tok.Is("-") || tok.Is("!")) {
+      Nesting nest(*this);
+      if (!nest.ok()) return TooDeeplyNested();
       ++pos_;
       ExprPtr operand = Unary();
       if (!operand) return nullptr;
       ExprPtr e = Make(tok.Is("-") ? Expr::Kind::Neg : Expr::Kind::Not);
       e->a = std::move(operand);
+      if (!Deepen(*e, tok.column)) return nullptr;
       return e;
     }
     return Primary();
@@ -189,6 +225,7 @@ class Parser {
       }
       ExprPtr e = Make(Expr::Kind::FlagAt);
       e->a = std::move(index);
+      if (!Deepen(*e, t_[pos_ - 1].column)) return nullptr;
       return e;
     }
     if (name == "byte" || name == "word" || name == "dword") {
@@ -201,6 +238,7 @@ class Parser {
                                         : Expr::Kind::DwordArray,
                        *n);
       e->a = std::move(index);
+      if (!Deepen(*e, t_[pos_ - 1].column)) return nullptr;
       return e;
     }
     if (name == "random") {
@@ -229,6 +267,7 @@ class Parser {
   size_t& pos_;
   const ExprScope& scope_;
   std::string& error_;
+  uint32_t nesting_ = 0;
 };
 
 void EmitNumber(uint32_t v, std::vector<uint8_t>* out) {
@@ -376,6 +415,9 @@ ExprPtr Decompile(std::span<const uint8_t> code) {
         }
         break;
     }
+    // Deeper trees are shown as raw items (no printing recursion that deep).
+    SetDepth(*e);
+    if (e->depth > kMaxExpressionDepth) return nullptr;
     stack.push_back(std::move(e));
   }
   return nullptr;

@@ -40,7 +40,15 @@ struct Expr {
   std::string label;
   std::vector<uint8_t> raw;
   ExprPtr a, b;        // operands; arrays and FlagAt: a is the index
+  uint32_t depth = 1;  // of the tree below and with this node
 };
+
+// How deep an expression may be: brackets, parentheses and signs nested in
+// one another, and operators in one tree (a chain "1 + 2 + ... " is as deep
+// as it is long). Deeper source is an error; deeper byte code is shown as
+// raw items.
+inline constexpr uint32_t kMaxExpressionNesting = 200;
+inline constexpr uint32_t kMaxExpressionDepth = 1000;
 
 // Names the parser asks about: constants (a value) and whether a name is a label.
 struct ExprScope {

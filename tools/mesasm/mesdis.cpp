@@ -33,7 +33,7 @@ int main(int argc, char** argv) {
   if (!mes::Disassemble(code, &text, &error)) return kCli.Fail(input + ": " + error);
   if (output.empty()) {
     std::cout << text;
-    return toolcli::kOk;
+    return kCli.Finish(toolcli::kOk);
   }
   if (!arcpack::WriteHostFile(output, std::vector<uint8_t>(text.begin(), text.end()), &error)) return kCli.Fail(error);
   return toolcli::kOk;

@@ -172,9 +172,7 @@ int Loop(const std::string& in, const std::string& out, std::optional<formats::W
   return kOk;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int Run(int argc, char** argv) {
   std::string command;
   std::vector<std::string> args;
   if (int status = 0; !kCli.Start(argc, argv, &command, &args, &status)) return status;
@@ -197,3 +195,7 @@ int main(int argc, char** argv) {
   }
   return kCli.Usage("unknown command \"" + command + "\"");
 }
+
+}  // namespace
+
+int main(int argc, char** argv) { return kCli.Finish(Run(argc, argv)); }

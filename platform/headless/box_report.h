@@ -1,0 +1,43 @@
+#pragma once
+// What a headless run does with the message boxes and dialogs it shows, which
+// no one sees: each is kept in the platform's log and written to standard
+// error as one line, with its caption, its text and the answer taken. Every
+// report of a box goes through BoxReport.
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+#include "platform/dialogs.h"
+
+namespace platform::headless {
+
+struct BoxLogEntry {
+  bool dialog = false;        // false: message box
+  int dialogId = 0;
+  std::string caption;
+  std::string text;           // message box text; dialogs: the control texts, one per line
+  BoxButtons buttons = BoxButtons::Ok;
+  int result = 0;
+  uint32_t time = 0;
+  Rect dialogRect;            // dialogs: where the handler placed it (screen pixels)
+};
+
+// The name of a box's answer ("Yes") or a dialog's end code ("2").
+std::string AnswerText(const BoxLogEntry& entry);
+
+// The line of one box or dialog, without its line end:
+//   box "caption" "text" -> Yes
+//   dialog 100 "caption" "text" -> 0
+// with line breaks, tabs, quotes and other control bytes of the texts escaped.
+std::string BoxLine(const BoxLogEntry& entry);
+
+class BoxReport {
+ public:
+  explicit BoxReport(std::FILE* out = stderr) : out_(out) {}
+  void Report(const BoxLogEntry& entry);
+
+ private:
+  std::FILE* out_;
+};
+
+}  // namespace platform::headless
