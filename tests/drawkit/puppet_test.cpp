@@ -168,5 +168,32 @@ TEST_F(PuppetTest, JointsLieWhereTheFigureIsDrawn) {
     }
 }
 
+TEST_F(PuppetTest, AStrawHatSitsOnTheHeadInsteadOfTheBow) {
+  style.colours.hat = palette.AddRamp(6, {{120, 80, 20}, {250, 230, 160}});
+  auto count = [&](const Image& img, const Ramp& r) {
+    int n = 0;
+    for (uint8_t v : img.pixels()) n += v >= r.first && v < r.first + r.count;
+    return n;
+  };
+  Image bare = Draw({});
+  EXPECT_EQ(count(bare, style.colours.hat), 0);
+  style.hat = Hat::Straw;
+  Image hat = Draw({});
+  EXPECT_GT(count(hat, style.colours.hat), 150);
+  // The brim stands out above the head, wider than the head.
+  const PuppetJoints at = PoseJoints(style, {}, {60, 120});
+  EXPECT_LT(hat.Bounds().y, bare.Bounds().y);
+  int brimLeft = 128, brimRight = 0;
+  for (int y = 0; y < static_cast<int>(at.head.y); ++y)
+    for (int x = 0; x < 128; ++x)
+      if (count(Image(1, 1, hat.At(x, y)), style.colours.hat)) {
+        brimLeft = std::min(brimLeft, x);
+        brimRight = std::max(brimRight, x);
+      }
+  EXPECT_GT(brimRight - brimLeft, 2 * 11 * at.scale + 6);  // wider than the head
+  // The ribbon's bow is not drawn under the hat: fewer ribbon pixels.
+  EXPECT_LT(count(hat, style.colours.ribbon), count(bare, style.colours.ribbon) + 60);
+}
+
 }  // namespace
 }  // namespace drawkit

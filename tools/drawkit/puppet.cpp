@@ -333,7 +333,7 @@ void DrawHairFront(Pen& pen, const Skeleton& k, const PuppetStyle& st) {
     Vec2 top = H(-1.6, -2.5), end = H(-0.6, st.hair == HairStyle::Bob ? 8.0 : 13.5);
     pen.Capsule(top, end, 2.7, 1.2, pen.Cylinder(c.hair, top, end, 2.7));
   }
-  if (st.bow) {
+  if (st.bow && st.hat == Hat::None) {
     pen.img.SetTag(kBowTag);
     Vec2 knot = H(-6.5, -9.5);
     Paint ribbon = pen.Sphere(c.ribbon, knot, 6, 4);
@@ -358,6 +358,21 @@ double Lowest(const Skeleton& k) {
 Vec2 Origin(const Skeleton& k, const PuppetStyle& style, const Pose& pose, Vec2 ground) {
   const double scale = style.scale > 0 ? style.scale : 1.0;
   return {ground.x, ground.y - (Lowest(k) + pose.lift) * scale};
+}
+
+void DrawHat(Pen& pen, const Skeleton& k) {
+  const auto& c = pen.c;
+  const HeadFrame H(k);
+  // The brim: a wide flat ellipse turned with the head; the crown on it.
+  const double tilt = std::atan2(H.f.y, H.f.x) - (H.f.x < 0 ? kPi : 0);
+  Vec2 brim = H(0.5, -8.5);
+  pen.Ellipse(brim, 17.5, 4.2, pen.Sphere(c.hat, brim + H.d * -2.0, 18, 6, 0.1), tilt);
+  Vec2 crown = H(-0.5, -12.0);
+  pen.Ellipse(crown, 9.5, 6.5, pen.Sphere(c.hat, crown, 9.5, 7.5, 0.15), tilt);
+  // The band, and a weave of darker rows on the brim.
+  pen.Capsule(H(-9.2, -9.6), H(8.2, -9.6), 1.5, 1.5, pen.Cylinder(c.ribbon, H(0, -11), H(0, -8), 1.8));
+  const Vec2 tail = H(-9.5, -9.0);
+  pen.Polygon({tail, tail + H.d * 7.0 - H.f * 2.5, tail + H.d * 6.0 - H.f * 5.0}, pen.Sphere(c.ribbon, tail + H.d * 3, 3, 4));
 }
 
 }  // namespace
@@ -407,6 +422,10 @@ void DrawPuppet(Image& frame, const Palette& palette, const PuppetStyle& style, 
   DrawTorso(pen, k);
   DrawHead(pen, k, pose);
   DrawHairFront(pen, k, style);
+  if (style.hat == Hat::Straw && style.colours.hat.Valid()) {
+    img.SetTag(kBowTag);
+    DrawHat(pen, k);
+  }
   img.SetTag(kNearArm);
   DrawArm(pen, k.arm[0], 0);
   if (style.outline) OutlineTags(img, palette, 2);

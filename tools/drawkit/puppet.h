@@ -15,6 +15,7 @@ namespace drawkit {
 
 struct PuppetColours {
   Ramp skin, hair, dress, trim, ribbon, shoes, iris;
+  Ramp hat;              // a straw hat, when the style wears one
   uint8_t eyeDark = 0;   // lashes, pupils
   uint8_t eyeWhite = 0;
   uint8_t mouth = 0;
@@ -22,6 +23,7 @@ struct PuppetColours {
 };
 
 enum class HairStyle { Long, Ponytail, Bob };
+enum class Hat { None, Straw };
 enum class Eyes { Open, Closed, Happy, Wide };
 enum class Mouth { Smile, Open, Small };
 
@@ -54,8 +56,10 @@ struct PuppetStyle {
   double skirtLength = 1.0;  // 1: to the knees
   double skirtFlare = 1.0;
   bool bow = true;
+  Hat hat = Hat::None;       // a wide-brimmed straw hat with a ribbon band (drawn instead of the bow)
   bool outline = true;       // darken each part's edge over what lies behind it
 };
+
 
 // Draws the figure so that its lowest point rests on ground.y (less the
 // pose's lift) and its hips stand above ground.x.
