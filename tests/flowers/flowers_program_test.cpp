@@ -1,12 +1,7 @@
 // The flowers saver run as a user would: headless, with screenshots.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <cstdlib>
-#include <filesystem>
-
-#include "platform/png/png_io.h"
-#include "tests/support/built.h"
+#include "tests/support/saver_program.h"
 
 namespace {
 
@@ -16,29 +11,9 @@ constexpr const char* kLongRun = "600000";  // ten minutes under the sanitizers
 constexpr const char* kLongRun = "3600000";  // an hour
 #endif
 
-class FlowersProgram : public ::testing::Test {
+class FlowersProgram : public testsupport::SaverProgramTest {
  protected:
-  void SetUp() override {
-    dir_ = std::filesystem::path(::testing::TempDir()) /
-           ("flowers-" + std::to_string(getpid()) + "-" +
-            std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    std::filesystem::remove_all(dir_);
-    std::filesystem::create_directories(dir_);
-  }
-  void TearDown() override { std::filesystem::remove_all(dir_); }
-  int Run(const std::string& args) {
-    std::string cmd = testsupport::Built("flowers") + " --headless --root " + dir_.string() + " " + args;
-    return std::system(cmd.c_str());
-  }
-  pngio::Image Shot(const std::string& args) {
-    std::string png = (dir_ / "shot.png").string();
-    EXPECT_EQ(Run(args + " --screenshot " + png), 0);
-    pngio::Image img;
-    std::string error;
-    EXPECT_TRUE(pngio::Read(png, img, &error)) << error;
-    return img;
-  }
-  std::filesystem::path dir_;
+  FlowersProgram() : SaverProgramTest("flowers") {}
 };
 
 bool Pinkish(const uint8_t* p) { return p[0] > 180 && p[1] < 170 && p[2] > 110 && p[0] > p[1] + 40; }
