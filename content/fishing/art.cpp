@@ -100,7 +100,7 @@ Colours MakeColours() {
 // Her frame holds the boat's frame at (152, 24); she stands amidships.
 constexpr double kBoatInFrameX = -kHeroineFromBoatX, kBoatInFrameY = -kHeroineFromBoatY;
 constexpr double kStandX = 224;  // her hips
-constexpr double kFloorY = 194;  // the bottom of the boat under her feet (hidden by its side)
+constexpr double kFloorY = 212;  // the bottom of the boat under her feet (hidden by its side)
 
 // What each of her frames shows: the pose, the rod (angle in degrees up from
 // pointing forwards, its bend under a pull) and where the line runs to.
@@ -113,6 +113,7 @@ struct Shot {
   double lean = 0;
   bool splash = false;   // water thrown up where the line comes out
   bool rodFar = false;   // the rod in the far hand (the near one is busy)
+  bool handLine = false; // the catch hangs from her near hand, shown
 };
 
 constexpr Vec2 kFloatPoint{kFloatFromHeroineX + kFloatWidth / 2.0, kFloatFromHeroineY + 3};
@@ -281,15 +282,17 @@ Shot ShotOf(int frame) {
       return s;
     case kFrameShow:
     case kFrameShow + 1:
-      // Held out for everyone to see, the rod under her arm.
-      s.pose = Holding(96, frame == kFrameShow ? 6 : 16);
+      // Held out for everyone to see by its line, the rod under her arm.
+      s.pose = Holding(frame == kFrameShow ? 96 : 88, 4);
+      s.pose.lean = 22;
       s.pose.armFar = {-20, 40};
       s.rodFar = true;
       s.pose.eyes = Eyes::Happy;
       s.pose.mouth = frame == kFrameShow ? Mouth::Open : Mouth::Smile;
       s.pose.hairSwing = 0.2;
       s.rod = 150;
-      s.lineTo = {-2, -2};  // the line is in her hand
+      s.lineTo = {-2, -2};
+      s.handLine = true;
       return s;
     case kFrameReel:
     case kFrameReel + 1:
@@ -324,7 +327,7 @@ const Colours& TheColours() {
 
 drawkit::BoatShape BoatShapeAt(double tilt) {
   // bow, stern, gunwale amidships, rise at the bow and the stern, keel, waterline, inside strip, tilt
-  return {6, 304, 112, 22, 10, 176, kWaterlineFromBoat, 7, tilt};
+  return {6, 304, 130, 26, 12, 190, kWaterlineFromBoat, 6, tilt};
 }
 
 bool IsHeroineFrame(int f) {
@@ -371,6 +374,7 @@ Image Heroine(int frame) {
   } else if (rod && s.lineTo.x == -1) {
     parts::FishingLine(img, c, tip, tip + Vec2{-2, 26}, 0);  // a short length with the hook
   }
+  if (s.handLine) parts::FishingLine(img, c, at.nearHand, {kCatchShownX + 20.0, kCatchShownY + 2.0}, 0);
   return img;
 }
 

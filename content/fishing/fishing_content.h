@@ -98,7 +98,7 @@ inline constexpr int kLoadFromBoatX = 104, kLoadFromBoatY = 56;
 inline constexpr int kWaterlineFromBoat = 152;
 inline constexpr int kTossFromThrowerX = 32, kTossFromThrowerY = 144;
 // The thing she hands out, in her raised hand (frame 59).
-inline constexpr int kHandOutFromHeroineX = 193, kHandOutFromHeroineY = 48;
+inline constexpr int kHandOutFromHeroineX = 193, kHandOutFromHeroineY = 66;
 // The positions of the handing-out loop where a thing shows and goes.
 inline constexpr int kHandOutShowPosition = 14, kHandOutHidePosition = 20;
 

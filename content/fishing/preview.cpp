@@ -160,6 +160,9 @@ Image PreviewFrame(int frame) {
   const Vec2 ground{92, 100};
   Image girl(kPreviewWidth, kPreviewHeight);
   drawkit::DrawPuppet(girl, c.palette, style, m.pose, ground);
+  for (int y = 0; y < kPreviewHeight; ++y)
+    for (int x = static_cast<int>(b.bowX); x < kPreviewWidth; ++x)
+      if (y > drawkit::GunwaleY(b, x + 0.5) + 1) girl.Set(x, y, 0);
   const drawkit::PuppetPoints at = drawkit::LocatePuppet(style, m.pose, ground);
   Image rod(kPreviewWidth, kPreviewHeight);
   const double a = m.rod * 3.14159265358979 / 180;

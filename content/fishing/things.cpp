@@ -99,9 +99,12 @@ Image Boat(int frame) {
   if (rowing) {
     // She rows it away, facing the stern; the oars dip in turn.
     const bool pull = phase == 0;
-    const Vec2 hip{150, 128};
+    const Vec2 hip{150, 140};
     Image figure(kBoatWidth, kBoatHeight);
     FigureAtHip(figure, c.heroine, Rowing(pull), hip, true);
+    for (int y = 0; y < kBoatHeight; ++y)
+      for (int x = 0; x < kBoatWidth; ++x)
+        if (y > drawkit::GunwaleY(b, x + 0.5) + 2) figure.Set(x, y, 0);
     const drawkit::PuppetPoints at = drawkit::LocatePuppet(c.heroine, Rowing(pull), {128, 200});
     const Vec2 hand = Vec2{255 - at.nearHand.x, at.nearHand.y} + (hip - Vec2{255 - at.hip.x, at.hip.y});
     const Vec2 lock{hip.x - 8, drawkit::GunwaleY(b, hip.x - 8) - 2};
@@ -133,8 +136,8 @@ Image Seated(int frame) {
   p.armFar = {20, 40};
   p.hairSwing = frame == kFrameSeated ? 0.2 : 0.0;
   drawkit::PuppetStyle style = c.companion;
-  style.scale = 0.6;
-  FigureAtHip(img, style, p, {34, 40});
+  style.scale = 0.72;
+  FigureAtHip(img, style, p, {34, 52});
   return img;
 }
 
@@ -290,37 +293,44 @@ Image Float(int frame) {
   return img;
 }
 
-// A gull flying to the right: a white body, grey wings with black tips.
+// A gull flying to the right, seen from the side and a little from above:
+// a white body, grey wings with black tips beating from high up to low down.
+// The near wing reaches towards the viewer (lower in the picture when level),
+// the far one away from it (higher).
 Image Bird(int step) {
   const Colours& c = TheColours();
   Image img(kBirdWidth, kBirdHeight);
-  const double up = 1.0 - 2.0 * step / (kBirdFrames - 1);  // 1 wings up .. -1 down
-  const Vec2 shoulder{62, 26};
-  auto wing = [&](Image& l, double lift, double reach, const Ramp& ramp, int darken) {
-    const Vec2 elbow = shoulder + Vec2{-6, -17 * lift};
-    const Vec2 wrist = shoulder + Vec2{-2 + 6 * (1 - std::abs(lift)), -30 * lift * reach};
-    const Vec2 tip = wrist + Vec2{-16, -8 * lift * reach + 4};
-    std::vector<Vec2> arm = {shoulder + Vec2{-8, 1}, shoulder + Vec2{8, 1}, elbow + Vec2{6, 0}, wrist + Vec2{4, 0}, tip, wrist + Vec2{-6, 3},
-                             elbow + Vec2{-8, 2}};
-    drawkit::FillPolygon(l, arm, [&, darken](int x, int y) -> uint8_t {
+  const double lift = (70.0 - 125.0 * step / (kBirdFrames - 1)) * kPi / 180;  // 70 degrees up .. 55 down
+  const Vec2 shoulder{64, 25};
+  auto wing = [&](Image& l, bool near) {
+    const double length = near ? 44 : 38, look = near ? 0.32 : -0.3;
+    const Vec2 tip = shoulder + Vec2{-10 - 6 * std::cos(lift), -length * std::sin(lift) + length * std::cos(lift) * look};
+    const Vec2 span = tip - shoulder, across = span.Perp().Normalized() * (span.x > 0 ? -1.0 : 1.0);
+    const Vec2 lead = shoulder + Vec2{5, -1}, trail = shoulder + Vec2{-12, 1};
+    const Vec2 elbow = shoulder + span * 0.45;
+    std::vector<Vec2> outline = {lead, elbow + across * 4.0 + Vec2{5, 0}, tip, elbow - across * 5.0 + Vec2{-7, 0}, trail};
+    const int shade = near ? 0 : 1;
+    drawkit::FillPolygon(l, outline, [&, shade](int x, int y) -> uint8_t {
       const Vec2 p{x + 0.5, y + 0.5};
-      if ((p - tip).Length() < 9) return c.dark.At(darken);
-      return ramp.Dither(0.65 - 0.1 * darken - 0.25 * ((p - shoulder).Length() / 40), x, y);
+      const double along = std::clamp((p - shoulder).Dot(span) / std::max(1.0, span.Dot(span)), 0.0, 1.0);
+      if (along > 0.74) return (x + y) % 5 == 0 && along < 0.86 ? c.foam : c.dark.At(shade);
+      return c.grey.Dither(0.8 - 0.35 * along - 0.2 * shade, x, y);
     });
   };
   Outlined(img, c, [&](Image& l) {
-    wing(l, up * 0.85, 0.8, c.grey, 1);
+    wing(l, false);
     l.NextTag();
-    // Tail and body.
-    drawkit::FillPolygon(l, std::vector<Vec2>{{40, 24}, {28, 20}, {28, 30}, {42, 30}}, drawkit::Solid(c.white.At(2)));
-    drawkit::FillEllipse(l, {58, 28}, 19, 7, Ball(c.white, {56, 25}, 19, 8, 0.2), 0.05);
+    // Tail, body and head.
+    drawkit::FillPolygon(l, std::vector<Vec2>{{44, 23}, {30, 21}, {31, 30}, {46, 30}}, drawkit::GradientShade(c.white, {30, 26}, {46, 24}));
+    drawkit::FillPolygon(l, std::vector<Vec2>{{30, 21}, {33, 21}, {34, 30}, {31, 30}}, drawkit::Solid(c.dark.At(1)));
+    drawkit::FillEllipse(l, {60, 27}, 19, 7, Ball(c.white, {58, 24}, 19, 8, 0.25), 0.06);
     l.NextTag();
-    drawkit::FillEllipse(l, {78, 23}, 6.5, 6, Ball(c.white, {77, 21}, 6.5, 6, 0.2));
-    drawkit::FillPolygon(l, std::vector<Vec2>{{83, 22}, {93, 24}, {83, 26}}, drawkit::Solid(c.beak.At(1)));
-    l.Set(93, 24, c.floatRed.At(1));
-    l.Set(80, 21, c.black);
+    drawkit::FillEllipse(l, {79, 22}, 6.5, 5.8, Ball(c.white, {78, 20}, 6.5, 6, 0.25));
+    drawkit::FillPolygon(l, std::vector<Vec2>{{84, 21}, {94, 23}, {84, 25.5}}, drawkit::Solid(c.beak.At(1)));
+    l.Set(93, 23, c.floatRed.At(1));
+    l.Set(81, 20, c.black);
     l.NextTag();
-    wing(l, up, 1.0, c.grey, 0);
+    wing(l, true);
   });
   return img;
 }
@@ -413,35 +423,30 @@ Image HandedOut(int kind) {
   return img;
 }
 
-// The heap in the boat, from a few things to far over the gunwale; nothing
-// below the gunwale, where the boat's side is in front of it.
+// The heap in the boat: one more layer of things for every load, each layer
+// narrower than the one under it; nothing below the gunwale, where the
+// boat's side is in front of it.
 Image Load(int step) {
   const Colours& c = TheColours();
   Image img(kLoadWidth, kLoadHeight);
   const drawkit::BoatShape b = BoatShapeAt(0);
   const double gunwale = drawkit::GunwaleY(b, kLoadFromBoatX + kLoadWidth / 2.0) - kLoadFromBoatY;
-  const double top = gunwale - 14 - step * 14;
-  // Things piled in a mound: larger ones at the bottom.
-  struct Piece {
-    Thing thing;
-    double x, y, w, h;
-  };
-  std::vector<Piece> heap;
-  const Thing kinds[] = {Thing::Sack, Thing::Watermelon, Thing::Pumpkin, Thing::Cabbage, Thing::Present, Thing::Tin,
-                         Thing::Bear, Thing::Bottle, Thing::Radish, Thing::Tuna};
+  const Thing kinds[] = {Thing::Sack, Thing::Watermelon, Thing::Cabbage, Thing::Present, Thing::Pumpkin,
+                         Thing::Bear, Thing::Tin, Thing::Radish, Thing::Bottle, Thing::Tuna};
+  const double layer = (gunwale - 2) / 4.0;
   int n = 0;
-  for (double y = gunwale + 4; y > top; y -= 12) {
-    const double t = (gunwale - y) / std::max(1.0, gunwale - top);
-    const double half = 58 * std::sqrt(std::max(0.05, 1 - t * t * 0.9));
-    for (double x = 64 - half; x < 64 + half - 12; x += 22) {
-      const Thing k = kinds[(n * 7 + static_cast<int>(y)) % 10];
-      const double sz = 24 - 6 * t;
-      heap.push_back({k, x + (n % 3) * 3, y - sz, sz, sz * (k == Thing::Radish || k == Thing::Bottle ? 1.6 : 1.0)});
-      ++n;
+  for (int row = 0; row <= step; ++row) {
+    const double base = gunwale + 6 - row * layer;  // the bottom of this layer's things
+    const double half = 60 - row * 11;
+    const double size = layer + 8 - row;
+    for (double x = 64 - half; x + size * 0.8 <= 64 + half; x += size * 0.8, ++n) {
+      const Thing k = kinds[(n * 7 + row * 3) % 10];
+      const bool tall = k == Thing::Radish || k == Thing::Bottle || k == Thing::Tuna;
+      const double h = tall ? size * 1.35 : size, w = tall ? size * 0.6 : size;
+      const double jitter = ((n * 37) % 5) - 2 + (size - w) / 2;
+      parts::DrawThing(img, c, k, {static_cast<int>(x + jitter), static_cast<int>(base - h), static_cast<int>(w), static_cast<int>(h)});
     }
   }
-  for (const Piece& p : heap)
-    parts::DrawThing(img, c, p.thing, {static_cast<int>(p.x), static_cast<int>(p.y), static_cast<int>(p.w), static_cast<int>(p.h)});
   for (int y = 0; y < kLoadHeight; ++y)
     for (int x = 0; x < kLoadWidth; ++x)
       if (y > drawkit::GunwaleY(b, kLoadFromBoatX + x + 0.5) - kLoadFromBoatY) img.Set(x, y, 0);

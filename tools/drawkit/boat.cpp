@@ -56,7 +56,8 @@ double GunwaleY(const BoatShape& shape, double x) {
 
 void DrawRowingBoat(Image& img, const BoatStyle& style, const BoatShape& b, std::span<const Box> openings) {
   const Frame f = TiltOf(b);
-  const double plank = 7.0;
+  // Strakes and the painted band keep to the boat's size.
+  const double plank = std::clamp((b.waterline - b.gunwaleY) / 4.0, 2.5, 7.0);
   for (int y = 0; y < img.height(); ++y) {
     if (y + 0.5 > b.waterline) break;
     for (int x = 0; x < img.width(); ++x) {
@@ -76,13 +77,14 @@ void DrawRowingBoat(Image& img, const BoatStyle& style, const BoatShape& b, std:
       if (by < g - 1.0 || by > k) continue;
       const double below = by - g;  // depth under the gunwale
       uint8_t v;
-      if (below < 2.2) {
-        v = style.rail.Dither(0.85 - 0.3 * (below / 2.2), x, y);  // the gunwale rail
-      } else if (below < 2.2 + plank) {
-        v = style.band.Dither(0.75 - 0.25 * (below - 2.2) / plank, x, y);
+      const double rail = std::min(2.2, plank * 0.45);
+      if (below < rail) {
+        v = style.rail.Dither(0.85 - 0.3 * (below / rail), x, y);  // the gunwale rail
+      } else if (below < rail + plank) {
+        v = style.band.Dither(0.75 - 0.25 * (below - rail) / plank, x, y);
       } else {
         // Lapped planks: each strake lit at its top edge, shadowed under the one above.
-        const double p = (below - 2.2 - plank) / plank;
+        const double p = (below - rail - plank) / plank;
         const double frac = p - std::floor(p);
         const double light = 0.72 - 0.28 * std::min(1.0, (by - g) / std::max(1.0, b.waterline - g));
         v = frac < 0.12 ? style.hull.At(1) : style.hull.Dither(light - 0.18 * frac, x, y);
