@@ -195,5 +195,50 @@ TEST_F(PuppetTest, AStrawHatSitsOnTheHeadInsteadOfTheBow) {
   EXPECT_LT(count(hat, style.colours.ribbon), count(bare, style.colours.ribbon) + 60);
 }
 
+// The front view keeps the side view's measures and shows what its pose says.
+TEST_F(PuppetTest, TheFrontViewStandsCentredAndItsPoseShows) {
+  auto front = [&](const FrontPose& p) {
+    Image img(128, 128);
+    DrawPuppetFront(img, palette, style, p, {64, 124});
+    return img;
+  };
+  const Image still = front({});
+  const Box b = still.Bounds();
+  EXPECT_EQ(b.Bottom(), 124);
+  EXPECT_NEAR(b.height, Draw({}).Bounds().height, 8);  // as tall as from the side
+  EXPECT_NEAR(b.x + b.width / 2.0, 64, 2);             // centred, and symmetric standing still
+  for (int y = 0; y < 128; ++y)
+    for (int x = 0; x < 20; ++x) EXPECT_EQ(still.At(64 - 30 - x, y) != 0, still.At(63 + 30 + x, y) != 0) << x << "," << y;
+  // Two eyes side by side, one each side of the middle.
+  int whiteLeft = 0, whiteRight = 0;
+  for (int y = 0; y < 128; ++y)
+    for (int x = 0; x < 128; ++x)
+      if (still.At(x, y) == style.colours.eyeWhite) (x < 64 ? whiteLeft : whiteRight)++;
+  EXPECT_GT(whiteLeft, 2);
+  EXPECT_EQ(whiteLeft, whiteRight);
+  // Turning the head moves the face; a step lifts a foot; a raised arm's hand is above the head.
+  FrontPose look;
+  look.look = 1;
+  EXPECT_FALSE(front(look) == still);
+  FrontPose step;
+  step.step = 1;
+  Image stepping = front(step);
+  auto lowestIn = [](const Image& img, int x0, int x1) {
+    for (int y = img.height() - 1; y >= 0; --y)
+      for (int x = x0; x < x1; ++x)
+        if (img.At(x, y)) return y;
+    return -1;
+  };
+  EXPECT_LT(lowestIn(stepping, 64, 80), lowestIn(stepping, 48, 64));  // the right foot is up
+  FrontPose wave;
+  wave.armRight = {160, 20};
+  const PuppetPoints at = LocatePuppetFront(style, wave, {64, 124});
+  EXPECT_LT(at.nearHand.y, at.head.y);
+  EXPECT_GT(at.nearHand.x, 64);
+  const Image waving = front(wave);
+  const uint8_t hand = waving.At(static_cast<int>(at.nearHand.x), static_cast<int>(at.nearHand.y));
+  EXPECT_TRUE(hand >= style.colours.skin.first && hand < style.colours.skin.first + style.colours.skin.count);
+}
+
 }  // namespace
 }  // namespace drawkit

@@ -61,6 +61,27 @@ struct PuppetStyle {
 };
 
 
+// The same figure seen from the front (walking towards the viewer, or
+// standing facing it). "Left" and "right" are the picture's. An arm's upper
+// angle is measured from straight down, positive away from the body
+// (sideways and up); the lower angle bends the elbow towards the middle.
+struct FrontPose {
+  Limb armLeft{8, 0}, armRight{8, 0};
+  double step = 0;   // walking: > 0 the right leg lifted forwards, < 0 the left; 0 both down
+  double look = 0;   // -1 the face turned to the left .. 1 to the right
+  double tilt = 0;   // head tilted, degrees, positive towards the right
+  Eyes eyes = Eyes::Open;
+  Mouth mouth = Mouth::Smile;
+  double hairSwing = 0;  // long hair blown to the right (positive) or left
+  double lift = 0;       // pixels above the ground
+};
+
+// Draws the front view so that its lowest point rests on ground.y (less the
+// lift), centred on ground.x.
+void DrawPuppetFront(Image& frame, const Palette& palette, const PuppetStyle& style, const FrontPose& pose, Vec2 ground);
+// Where its hands come to lie (nearHand: the right one, farHand: the left one) and its head.
+PuppetPoints LocatePuppetFront(const PuppetStyle& style, const FrontPose& pose, Vec2 ground);
+
 // Draws the figure so that its lowest point rests on ground.y (less the
 // pose's lift) and its hips stand above ground.x.
 void DrawPuppet(Image& frame, const Palette& palette, const PuppetStyle& style, const Pose& pose, Vec2 ground);
