@@ -58,15 +58,6 @@ std::vector<Vec2> ToPicture(const std::vector<UV>& uv, Vec2 rear, double length,
   return out;
 }
 
-bool Inside(const std::vector<Vec2>& poly, Vec2 p) {
-  bool in = false;
-  for (size_t i = 0, j = poly.size() - 1; i < poly.size(); j = i++) {
-    const Vec2 &a = poly[i], &b = poly[j];
-    if ((a.y > p.y) != (b.y > p.y) && p.x < (b.x - a.x) * (p.y - a.y) / (b.y - a.y) + a.x) in = !in;
-  }
-  return in;
-}
-
 }  // namespace
 
 int WheelCount(CarBody body) { return body == CarBody::Truck ? 3 : 2; }
@@ -118,7 +109,7 @@ void DrawCar(Image& img, const CarStyle& s, Vec2 rear, double turn) {
       bool glass = true;
       for (int dy = -1; dy <= 1 && glass; ++dy)
         for (int dx = -1; dx <= 1 && glass; ++dx)
-          if (!Inside(cabin, p + Vec2{dx * inset, dy * inset})) glass = false;
+          if (!InsidePolygon(cabin, p + Vec2{dx * inset, dy * inset})) glass = false;
       for (double pil : pr.pillars)
         if (std::abs(p.x - (rear.x + pil * len)) < inset * 0.8) glass = false;
       if (!glass) return s.paint.Dither(0.55 + 0.3 * (maxY - p.y) / std::max(1.0, maxY - minY), x, y);
