@@ -1,7 +1,9 @@
 #include "saverhost/scene.h"
 
 #include <algorithm>
+#include <array>
 
+#include "platform/resources.h"
 #include "saverhost/random.h"
 
 namespace saverhost {
@@ -121,6 +123,14 @@ void Scene::Paint(const platform::PaintSession& session) { display_.PaintCanvas(
 uint32_t Scene::NextRandom(uint32_t n) { return saverhost::NextRandom(randomState_, tickCounter_, n); }
 
 void Scene::Fail() { platform_.windows().Destroy(window_); }
+
+bool Scene::LoadSheets(uint32_t picture, uint32_t mask, uint8_t* palette) {
+  auto pictureBytes = platform::FindResource(platform::ResourceKind::Picture, picture);
+  auto maskBytes = platform::FindResource(platform::ResourceKind::Picture, mask);
+  if (!pictureBytes || !maskBytes) return false;
+  std::array<uint8_t, 1024> maskPalette{};
+  return display_.DecodePicture(*pictureBytes, sprites_, palette, 0, 0) && display_.DecodePicture(*maskBytes, masks_, maskPalette.data(), 0, 0);
+}
 
 Engine Scene::EngineFor(int slot) const {
   if (config_.engineBSlotsBelow >= 0) return slot < config_.engineBSlotsBelow ? Engine::B : Engine::A;

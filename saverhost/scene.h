@@ -153,6 +153,11 @@ class Scene {
   // Engine A: whether a waiting slot redraws its frame.
   virtual bool RedrawWhileWaiting(int /*slot*/) { return true; }
 
+  // Decodes the compiled-in sprite and mask pictures into the sheets and hands
+  // out the sprite picture's palette (1024 bytes); false when one is missing
+  // or damaged.
+  bool LoadSheets(uint32_t picture, uint32_t mask, uint8_t* palette);
+
   uint16_t ReadItem(int slot);
   int32_t ReadSigned(int slot);
   void RedrawKeyed(int slot);

@@ -17,7 +17,6 @@ class FlowersProgram : public testsupport::SaverProgramTest {
 };
 
 bool Pinkish(const uint8_t* p) { return p[0] > 180 && p[1] < 170 && p[2] > 110 && p[0] > p[1] + 40; }
-bool Skin(const uint8_t* p) { return p[0] > 200 && p[1] > 140 && p[1] < 235 && p[2] > 110 && p[2] < 215 && p[0] > p[2] + 25; }
 
 TEST_F(FlowersProgram, RunsLongWithoutFault) { EXPECT_EQ(Run(std::string("/s --run-for ") + kLongRun), 0); }
 
@@ -32,7 +31,7 @@ TEST_F(FlowersProgram, MidCycleShowsTheRowOfFlowersAndTheGirlAtAFlower) {
     int pink = 0, skin = 0;
     for (uint32_t y = 0; y < img.height; ++y) {
       for (int x = fx; x < fx + 48; ++x) pink += Pinkish(&img.pixels[(y * img.width + x) * 3]);
-      for (int x = fx + 40; x < std::min(fx + 96, 640); ++x) skin += Skin(&img.pixels[(y * img.width + x) * 3]);
+      for (int x = fx + 40; x < std::min(fx + 96, 640); ++x) skin += testsupport::IsSkin(&img.pixels[(y * img.width + x) * 3]);
     }
     flowersSeen += pink > 40;
     if (skin > 40) girlNear = j;

@@ -38,8 +38,22 @@ class SaverProgramTest : public ::testing::Test {
     EXPECT_TRUE(pngio::Read(png, img, &error)) << error;
     return img;
   }
+  // A key at `keyMs` ends the run there: the last picture is the one a run
+  // of keyMs ends on, not the one of the longer run it would be otherwise.
+  void ExpectTheFirstKeyEndsTheRun(int keyMs, int laterMs, const std::string& localTime) {
+    const std::string clock = " --local-time \"" + localTime + "\"";
+    const pngio::Image byKey = Shot("/s --input " + std::to_string(keyMs) + ":key:32 --run-for " + std::to_string(laterMs) + clock);
+    const pngio::Image atKey = Shot("/s --run-for " + std::to_string(keyMs) + clock);
+    const pngio::Image later = Shot("/s --run-for " + std::to_string(laterMs) + clock);
+    ASSERT_FALSE(byKey.pixels.empty());
+    EXPECT_TRUE(byKey.pixels == atKey.pixels) << "the key did not end the run at once";
+    EXPECT_FALSE(later.pixels == atKey.pixels);
+  }
   std::string program_;
   std::filesystem::path dir_;
 };
+
+// The heroines' skin in a screenshot's RGB pixel.
+inline bool IsSkin(const uint8_t* p) { return p[0] > 200 && p[1] > 140 && p[1] < 235 && p[2] > 110 && p[2] < 215 && p[0] > p[2] + 25; }
 
 }  // namespace testsupport

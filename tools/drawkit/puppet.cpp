@@ -368,6 +368,29 @@ void DrawHat(Pen& pen, const Skeleton& k) {
 
 }  // namespace
 
+void AddSkinAndFace(Palette& p, PuppetColours& c) {
+  c.skin = p.AddRamp(8, {{86, 38, 34}, {176, 102, 84}, {236, 170, 140}, {255, 222, 196}, {255, 244, 232}});
+  c.eyeDark = p.AddRamp(1, {{34, 16, 24}}).first;
+  c.eyeWhite = p.AddRamp(1, {{255, 255, 255}}).first;
+  c.mouth = p.AddRamp(1, {{206, 64, 80}}).first;
+  c.blush = p.AddRamp(1, {{255, 156, 160}}).first;
+}
+
+void WalkStep(Pose& p, int step) {
+  struct Stride {
+    double nearThigh, nearKnee, farThigh, farKnee, nearArm, farArm;
+  };
+  static constexpr Stride kStrides[4] = {
+      {20, 10, -16, 22, -16, 18}, {27, 4, -22, 30, -26, 26}, {-16, 22, 20, 10, 18, -16}, {-22, 30, 27, 4, 26, -26}};
+  const Stride& s = kStrides[((step % 4) + 4) % 4];
+  p.lean = 4;
+  p.legNear = {s.nearThigh, s.nearKnee};
+  p.legFar = {s.farThigh, s.farKnee};
+  p.armNear = {s.nearArm, 14};
+  p.armFar = {s.farArm, 14};
+  p.hairSwing = 0.3 + (step % 2) * 0.1;
+}
+
 PuppetJoints PoseJoints(const PuppetStyle& style, const Pose& pose, Vec2 ground) {
   const Skeleton k = Build(pose);
   const Vec2 origin = Origin(k, style, pose, ground);

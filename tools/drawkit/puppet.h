@@ -22,6 +22,10 @@ struct PuppetColours {
   uint8_t blush = 0;
 };
 
+// The skin every figure of the collection shares, and the inks of a face
+// (lashes and pupils, eye whites, mouth, blush), added to a palette.
+void AddSkinAndFace(Palette& palette, PuppetColours& colours);
+
 enum class HairStyle { Long, Ponytail, Bob };
 enum class Hat { None, Straw };
 enum class Eyes { Open, Closed, Happy, Wide };
@@ -81,6 +85,9 @@ struct FrontPose {
 void DrawPuppetFront(Image& frame, const Palette& palette, const PuppetStyle& style, const FrontPose& pose, Vec2 ground);
 // Where its hands come to lie (nearHand: the right one, farHand: the left one) and its head.
 PuppetPoints LocatePuppetFront(const PuppetStyle& style, const FrontPose& pose, Vec2 ground);
+
+// The legs, arms and hair of step 0 .. 3 of a walk (the rest of the pose is kept).
+void WalkStep(Pose& pose, int step);
 
 // Draws the figure so that its lowest point rests on ground.y (less the
 // pose's lift) and its hips stand above ground.x.
