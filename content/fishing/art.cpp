@@ -27,17 +27,13 @@ Colours MakeColours() {
   c.sea = p.RampAt(kSeaFirst, kSeaCount, {{8, 44, 96}, {20, 86, 150}, {52, 136, 196}, {150, 210, 236}});
   p.Set(1, {36, 110, 172});  // the fill: the sea
   drawkit::PuppetColours& g = c.heroine.colours;
-  g.skin = p.AddRamp(8, {{86, 38, 34}, {176, 102, 84}, {236, 170, 140}, {255, 222, 196}, {255, 244, 232}});
+  drawkit::AddSkinAndFace(p, g);
   g.hair = p.AddRamp(7, {{16, 8, 10}, {48, 24, 24}, {90, 48, 40}, {140, 84, 64}});
   g.dress = p.AddRamp(8, {{90, 16, 12}, {190, 52, 36}, {246, 110, 72}, {255, 178, 140}, {255, 232, 214}});
   g.trim = p.AddRamp(6, {{84, 90, 112}, {176, 182, 204}, {236, 240, 248}, {255, 255, 255}});
   g.ribbon = p.AddRamp(6, {{10, 16, 60}, {30, 50, 130}, {70, 100, 200}, {150, 176, 250}});
   g.shoes = p.AddRamp(5, {{36, 16, 10}, {100, 50, 24}, {170, 100, 50}, {220, 160, 100}});
   g.iris = p.AddRamp(4, {{40, 16, 10}, {110, 50, 30}, {180, 100, 60}, {236, 170, 120}});
-  g.eyeDark = p.AddRamp(1, {{34, 16, 24}}).first;
-  g.eyeWhite = p.AddRamp(1, {{255, 255, 255}}).first;
-  g.mouth = p.AddRamp(1, {{206, 64, 80}}).first;
-  g.blush = p.AddRamp(1, {{255, 156, 160}}).first;
   g.hat = p.AddRamp(6, {{110, 70, 20}, {196, 150, 70}, {240, 210, 130}, {255, 244, 200}});
   c.heroine.hair = drawkit::HairStyle::Bob;
   c.heroine.hat = drawkit::Hat::Straw;

@@ -127,8 +127,7 @@ inline saverhost::SceneConfig SceneConfig() {
   saverhost::SceneConfig c;
   c.slotCount = kSlotCount;
   c.engine = saverhost::Engine::A;
-  c.restartedFlags = true;
-  c.finishingErasesAgain = true;
+  c.restartedFlags = c.finishingErasesAgain = true;
   c.sheetWidth = kSheetWidth;
   c.sheetHeight = kSheetHeight;
   return c;

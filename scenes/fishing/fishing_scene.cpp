@@ -47,15 +47,6 @@ uint32_t Hash(uint32_t a, uint32_t b) {
 FishingScene::FishingScene(platform::Platform& platform, platform::WindowId window)
     : Scene(platform, window, SceneConfig()), timers_(platform.clock()) {}
 
-bool FishingScene::LoadSheets() {
-  auto picture = platform::FindResource(platform::ResourceKind::Picture, kScenePicture);
-  auto mask = platform::FindResource(platform::ResourceKind::Picture, kSceneMask);
-  if (!picture || !mask) return false;
-  std::array<uint8_t, 1024> maskPalette{};
-  return display_.DecodePicture(*picture, sprites_, palette_.data(), 0, 0) &&
-         display_.DecodePicture(*mask, masks_, maskPalette.data(), 0, 0);
-}
-
 // The sky down to the horizon, the sea below it with wave crests that grow
 // longer and closer together towards the viewer.
 void FishingScene::LayBackdrop() {
@@ -90,7 +81,7 @@ void FishingScene::LayBackdrop() {
 }
 
 bool FishingScene::StartFull() {
-  if (!LoadSheets()) return false;
+  if (!LoadSheets(kScenePicture, kSceneMask, palette_.data())) return false;
   SetPatterns(kPatterns);
   const int w = back_.stride, h = back_.height;
   box_ = {200, w - 320, h < 360 ? 180 : h / 2, h - 280};

@@ -106,7 +106,6 @@ class FishingScene final : public saverhost::Scene {
   void AfterStepPreview(int slot) override;
 
  private:
-  bool LoadSheets();
   void LayBackdrop();
   void Reset(bool first);
   void Give(int slot, ScriptId script);

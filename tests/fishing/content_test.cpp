@@ -9,17 +9,14 @@
 #include <iterator>
 
 #include "tests/fishing/fishing_fixture.h"
-#include "tests/support/built.h"
+#include "tests/support/generator_check.h"
+#include "tests/support/script_walk.h"
+#include "tests/support/sanitized.h"
 
 namespace fishing::testing {
 namespace {
 
 using saverhost::Engine;
-
-std::vector<uint8_t> ReadFile(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 TEST(FishingContent, PicturesMasksAndColours) {
   const gp8pack::Picture sprites = LoadPicture(kScenePicture), masks = LoadPicture(kSceneMask);
@@ -93,29 +90,8 @@ TEST(FishingContent, PatternsHaveTheirGroupsSizesAndLieOnTheSheet) {
   }
 }
 
-// What the scripts draw, in order, with their holds.
-struct Walked {
-  std::vector<int> drawn, holds;
-  bool restarts = false;
-};
-
-Walked Walk(std::span<const uint8_t> s) {
-  Walked w;
-  for (size_t i = 0; i < s.size();) {
-    const uint8_t op = s[i];
-    if (op == saverhost::kOpWait) {
-      w.holds.push_back(s[i + 1]);
-      i += 2;
-    } else if (op == saverhost::kOpEnd || op == saverhost::kOpRestart) {
-      w.restarts = op == saverhost::kOpRestart;
-      break;
-    } else {
-      if (op == saverhost::kOpDrawCopy || op == saverhost::kOpDrawKeyed || op == saverhost::kOpDrawComposed) w.drawn.push_back(s[i + 1]);
-      i += 4;
-    }
-  }
-  return w;
-}
+using Walked = testsupport::WalkedScript;
+constexpr auto Walk = testsupport::WalkScript;
 
 std::vector<int> Range(int first, int last) {
   std::vector<int> v;
@@ -177,22 +153,8 @@ TEST(FishingContent, ScriptsDrawTheFramesTheSequenceNames) {
 }
 
 TEST(FishingContent, GeneratingAgainGivesTheSameBytes) {
-  const std::filesystem::path dir = std::filesystem::path(::testing::TempDir()) / "fishing-content";
-  std::filesystem::remove_all(dir);
-  for (const char* run : {"a", "b"}) {
-    std::filesystem::create_directories(dir / run);
-    std::string cmd = testsupport::Built("fishing_content") + " " + (dir / run).string();
-    ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
-  }
-  for (const char* file : {"fishing.gp8", "fishing_mask.gp8", "fishing_preview.gp8", "fishing_preview_back.gp8", "fishing_tables.cpp"}) {
-    std::vector<uint8_t> a = ReadFile(dir / "a" / file);
-    EXPECT_FALSE(a.empty()) << file;
-    EXPECT_EQ(a, ReadFile(dir / "b" / file)) << file;
-  }
-  auto compiled = platform::FindResource(platform::ResourceKind::Picture, kScenePicture);
-  ASSERT_TRUE(compiled);
-  EXPECT_EQ(std::vector<uint8_t>(compiled->begin(), compiled->end()), ReadFile(dir / "a" / "fishing.gp8"));
-  std::filesystem::remove_all(dir);
+  if (testsupport::kSanitized) GTEST_SKIP() << "the generator draws slowly under the sanitizers: run in the release build";
+  testsupport::ExpectGeneratesTheSameBytes("fishing_content", {"fishing.gp8", "fishing_mask.gp8", "fishing_preview.gp8", "fishing_preview_back.gp8", "fishing_tables.cpp"}, kScenePicture);
 }
 
 }  // namespace

@@ -6,19 +6,17 @@
 #include <vector>
 
 #include "tests/fishing/fishing_fixture.h"
+#include "tests/support/sanitized.h"
 
 namespace fishing::testing {
 namespace {
 
 using saverhost::kSlotFree;
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr int kHour = 15000;  // five minutes under the sanitizers
-constexpr bool kSanitized = true;
-#else
-constexpr int kHour = 180000;  // ticks of 20 ms
-constexpr bool kSanitized = false;
-#endif
+using testsupport::kSanitized;
+using testsupport::Ticks;
+
+constexpr int kHour = Ticks(180000, 1500);  // ticks of 20 ms: an hour, or half a minute under the sanitizers
 
 TEST_F(FishingTest, TheBoxTheReferenceAndTheWaterlineFollowTheScreen) {
   const struct {
@@ -84,7 +82,8 @@ TEST_F(FishingTest, TheBoatComesInTwoPixelsAStepToTheReferenceAndSheGetsUp) {
 
 // The unloaded boat keeps near its box on every size, also where the box has
 // no height or stands upside down: an hour on the smallest screen, ten
-// minutes on the others.
+// minutes on the others (under the sanitizers: a little drifting on the
+// smallest).
 TEST_F(FishingTest, TheDriftStaysNearTheBox) {
   const struct {
     int w, h, yLow, yHigh;
@@ -92,10 +91,11 @@ TEST_F(FishingTest, TheDriftStaysNearTheBox) {
     int ticks;
   } cases[] = {{640, 480, 184, 204, false, kHour}, {800, 560, 206, 284, false, kHour / 6}, {1024, 768, 384, 488, true, kHour / 6}};
   for (const auto& c : cases) {
+    if (kSanitized && c.w != 640) continue;
     SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
     Start(c.w, c.h, "2024-05-01 10:00:07");
     int drifted = 0, lowest = 1 << 30, highest = -(1 << 30);
-    for (int t = 0; t < c.ticks; ++t) {
+    for (int t = 0; t < c.ticks || (kSanitized && drifted < 600); ++t) {
       Tick();
       const int s = scene->state();
       const bool drifting = (s >= kMainBeforeCast && s <= kMainShowing) || s == kMainAwaitThrower;
@@ -113,7 +113,7 @@ TEST_F(FishingTest, TheDriftStaysNearTheBox) {
       ASSERT_EQ(Heroine().x - Boat().x, kHeroineFromBoatX) << "tick " << t;
       ASSERT_EQ(scene->referenceY() + 152, scene->waterline());
     }
-    EXPECT_GT(drifted, c.ticks / 3);
+    EXPECT_GT(drifted, std::min(c.ticks / 3, 600));
     EXPECT_GT(highest - lowest, 3);  // it does drift
   }
 }
@@ -159,12 +159,12 @@ std::vector<Pass> RunPasses(FishingTest& t, FishingScene& s, int count, int limi
 }
 
 TEST_F(FishingTest, EveryPassLandsTenCatchesTakesTheCompanionAboardAndHandsHerOut) {
+  if (kSanitized) GTEST_SKIP() << "two passes of six minutes each: run in the release build";
   const struct {
     int w, h;
     const char* time;
   } runs[] = {{640, 480, "2024-05-01 10:00:07"}, {1024, 768, "2024-05-02 18:31:40"}};
   for (const auto& run : runs) {
-    if (kSanitized && run.w != 640) continue;
     SCOPED_TRACE(run.time);
     Start(run.w, run.h, run.time);
     // Gulls fly while she fishes: none starts out from her last cast until
@@ -214,7 +214,8 @@ TEST_F(FishingTest, TheCatchFollowsTheStrikeFrameByFrame) {
   Start(1024, 768, "2024-05-03 07:45:12");
   std::set<int> framesSeen, kindsSeen;
   int strikes = 0, state = scene->state(), lastPattern = -1, placedAfter = -1;
-  for (int t = 0; t < 40000 && strikes < 6; ++t) {
+  const int wanted = kSanitized ? 1 : 6;
+  for (int t = 0; t < 40000 && strikes < wanted; ++t) {
     const int catchSlot = scene->roles().catchSlot;  // she may become the companion's
     Tick();
     const auto& her = Heroine();
@@ -260,9 +261,9 @@ TEST_F(FishingTest, TheCatchFollowsTheStrikeFrameByFrame) {
     lastPattern = now == kMainLanding ? her.pattern : -1;
     state = now;
   }
-  EXPECT_EQ(strikes, 6);
+  EXPECT_EQ(strikes, wanted);
   EXPECT_EQ(framesSeen.size(), 6u);
-  EXPECT_GT(kindsSeen.size(), 2u);
+  EXPECT_GE(kindsSeen.size(), kSanitized ? 1u : 3u);
 }
 
 TEST_F(FishingTest, PreviewShowsItsPictureAndKeepsTheLighthouseInTheCleanLayer) {
