@@ -341,7 +341,7 @@ int HeroineDrawing(int f) {
 Vec2 HandOutPoint() {
   const Colours& c = TheColours();
   Shot s = ShotOf(kFrameHandGive);
-  return drawkit::LocatePuppet(c.heroine, s.pose, {kStandX, kFloorY}).nearHand;
+  return drawkit::PoseJoints(c.heroine, s.pose, {kStandX, kFloorY}).hand[0];
 }
 
 Image Heroine(int frame) {
@@ -349,14 +349,14 @@ Image Heroine(int frame) {
   const Shot s = ShotOf(HeroineDrawing(frame));
   Image img(kHeroineWidth, kHeroineHeight);
   // The rod behind her goes first when it points back over her shoulder.
-  const drawkit::PuppetPoints at = drawkit::LocatePuppet(c.heroine, s.pose, {kStandX, kFloorY});
+  const drawkit::PuppetJoints at = drawkit::PoseJoints(c.heroine, s.pose, {kStandX, kFloorY});
   Image figure(kHeroineWidth, kHeroineHeight);
   drawkit::DrawPuppet(figure, c.palette, c.heroine, s.pose, {kStandX, kFloorY});
   for (int y = 0; y < kHeroineHeight; ++y)
     for (int x = 0; x < kHeroineWidth; ++x)
       if (y > CutAt(x + 0.5) && x >= kBoatInFrameX) figure.Set(x, y, 0);
   const bool rod = s.rod > kNoRod / 2;
-  const Vec2 hand = s.rodFar ? at.farHand : at.nearHand;
+  const Vec2 hand = at.hand[s.rodFar ? 1 : 0];
   Vec2 tip;
   Image rodLayer(kHeroineWidth, kHeroineHeight);
   if (rod) tip = parts::Rod(rodLayer, c, hand, s.rod, 170, s.bend);
@@ -370,7 +370,7 @@ Image Heroine(int frame) {
   } else if (rod && s.lineTo.x == -1) {
     parts::FishingLine(img, c, tip, tip + Vec2{-2, 26}, 0);  // a short length with the hook
   }
-  if (s.handLine) parts::FishingLine(img, c, at.nearHand, {kCatchShownX + 20.0, kCatchShownY + 2.0}, 0);
+  if (s.handLine) parts::FishingLine(img, c, at.hand[0], {kCatchShownX + 20.0, kCatchShownY + 2.0}, 0);
   return img;
 }
 

@@ -163,11 +163,11 @@ Image PreviewFrame(int frame) {
   for (int y = 0; y < kPreviewHeight; ++y)
     for (int x = static_cast<int>(b.bowX); x < kPreviewWidth; ++x)
       if (y > drawkit::GunwaleY(b, x + 0.5) + 1) girl.Set(x, y, 0);
-  const drawkit::PuppetPoints at = drawkit::LocatePuppet(style, m.pose, ground);
+  const drawkit::PuppetJoints at = drawkit::PoseJoints(style, m.pose, ground);
   Image rod(kPreviewWidth, kPreviewHeight);
   const double a = m.rod * 3.14159265358979 / 180;
-  const Vec2 tip = at.nearHand + Vec2{-std::cos(a), -std::sin(a)} * 52.0;
-  drawkit::ThickLine(rod, at.nearHand + Vec2{std::cos(a), std::sin(a)} * 8.0, tip, 1.2, drawkit::Solid(c.rod.At(1)));
+  const Vec2 tip = at.hand[0] + Vec2{-std::cos(a), -std::sin(a)} * 52.0;
+  drawkit::ThickLine(rod, at.hand[0] + Vec2{std::cos(a), std::sin(a)} * 8.0, tip, 1.2, drawkit::Solid(c.rod.At(1)));
   if (m.rod > 100) img.Draw(rod, 0, 0);
   img.Draw(girl, 0, 0);
   if (m.rod <= 100) img.Draw(rod, 0, 0);

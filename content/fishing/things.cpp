@@ -32,7 +32,7 @@ void FigureAtHip(Image& img, const drawkit::PuppetStyle& style, const Pose& pose
   Image scratch(256, 256);
   const Vec2 ground{128, 200};
   drawkit::DrawPuppet(scratch, c.palette, style, pose, ground);
-  const Vec2 at = drawkit::LocatePuppet(style, pose, ground).hip;
+  const Vec2 at = drawkit::PoseJoints(style, pose, ground).hip;
   if (mirror) scratch = scratch.MirrorX();
   const double ax = mirror ? 255 - at.x : at.x;
   img.Draw(scratch, static_cast<int>(std::lround(hip.x - ax)), static_cast<int>(std::lround(hip.y - at.y)));
@@ -105,8 +105,8 @@ Image Boat(int frame) {
     for (int y = 0; y < kBoatHeight; ++y)
       for (int x = 0; x < kBoatWidth; ++x)
         if (y > drawkit::GunwaleY(b, x + 0.5) + 2) figure.Set(x, y, 0);
-    const drawkit::PuppetPoints at = drawkit::LocatePuppet(c.heroine, Rowing(pull), {128, 200});
-    const Vec2 hand = Vec2{255 - at.nearHand.x, at.nearHand.y} + (hip - Vec2{255 - at.hip.x, at.hip.y});
+    const drawkit::PuppetJoints at = drawkit::PoseJoints(c.heroine, Rowing(pull), {128, 200});
+    const Vec2 hand = Vec2{255 - at.hand[0].x, at.hand[0].y} + (hip - Vec2{255 - at.hip.x, at.hip.y});
     const Vec2 lock{hip.x - 8, drawkit::GunwaleY(b, hip.x - 8) - 2};
     const Vec2 blade = lock + (lock - hand).Normalized() * 92.0;
     img.Draw(figure, 0, 0);

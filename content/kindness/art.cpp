@@ -114,8 +114,8 @@ Pair Together(double look, double herStep, double kidStep, double lift) {
       FrontPose her = p.her, kid = p.kid;
       her.armRight = {a, 8};
       kid.armLeft = {b, 8};
-      const Vec2 h = drawkit::LocatePuppetFront(c.heroine, her, kGround).nearHand;
-      const Vec2 k = drawkit::LocatePuppetFront(c.companion, kid, kidGround).farHand;
+      const Vec2 h = drawkit::FrontJoints(c.heroine, her, kGround).hand[0];
+      const Vec2 k = drawkit::FrontJoints(c.companion, kid, kidGround).hand[1];
       const double d = (h - k).Length() + std::abs(a - 30) * 0.02;
       if (d < best) {
         best = d;

@@ -232,11 +232,11 @@ TEST_F(PuppetTest, TheFrontViewStandsCentredAndItsPoseShows) {
   EXPECT_LT(lowestIn(stepping, 64, 80), lowestIn(stepping, 48, 64));  // the right foot is up
   FrontPose wave;
   wave.armRight = {160, 20};
-  const PuppetPoints at = LocatePuppetFront(style, wave, {64, 124});
-  EXPECT_LT(at.nearHand.y, at.head.y);
-  EXPECT_GT(at.nearHand.x, 64);
+  const PuppetJoints at = FrontJoints(style, wave, {64, 124});
+  EXPECT_LT(at.hand[0].y, at.head.y);
+  EXPECT_GT(at.hand[0].x, 64);
   const Image waving = front(wave);
-  const uint8_t hand = waving.At(static_cast<int>(at.nearHand.x), static_cast<int>(at.nearHand.y));
+  const uint8_t hand = waving.At(static_cast<int>(at.hand[0].x), static_cast<int>(at.hand[0].y));
   EXPECT_TRUE(hand >= style.colours.skin.first && hand < style.colours.skin.first + style.colours.skin.count);
 }
 

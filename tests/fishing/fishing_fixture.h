@@ -4,15 +4,20 @@
 #include <gtest/gtest.h>
 
 #include "scenes/fishing/fishing_scene.h"
-#include "tests/support/scene_support.h"
+#include "tests/support/scene_fixture.h"
 
 namespace fishing::testing {
 
 using testsupport::LoadPicture;
 using testsupport::NullWindow;
 
-class FishingTest : public testsupport::SceneFixture<FishingScene> {
+class FishingTest : public testsupport::SceneTest<FishingScene> {
  public:
+  FishingTest() { tickMs = 20; }  // the clock moves on a tick period each tick
+  using SceneTest::Tick;
+  using SceneTest::TickUntil;
+  using SceneTest::scene;
+  using SceneTest::host;
   const saverhost::ActorSlot& Actor(int slot) const { return scene->slot(slot); }
   const saverhost::ActorSlot& Boat() const { return scene->slot(scene->roles().boat); }
   const saverhost::ActorSlot& Heroine() const { return scene->slot(scene->roles().heroine); }

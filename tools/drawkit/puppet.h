@@ -83,8 +83,6 @@ struct FrontPose {
 // Draws the front view so that its lowest point rests on ground.y (less the
 // lift), centred on ground.x.
 void DrawPuppetFront(Image& frame, const Palette& palette, const PuppetStyle& style, const FrontPose& pose, Vec2 ground);
-// Where its hands come to lie (nearHand: the right one, farHand: the left one) and its head.
-PuppetPoints LocatePuppetFront(const PuppetStyle& style, const FrontPose& pose, Vec2 ground);
 
 // The legs, arms and hair of step 0 .. 3 of a walk (the rest of the pose is kept).
 void WalkStep(Pose& pose, int step);
@@ -104,5 +102,8 @@ struct PuppetJoints {
 
 // The joints of the figure DrawPuppet would draw with these arguments.
 PuppetJoints PoseJoints(const PuppetStyle& style, const Pose& pose, Vec2 ground);
+// The same for the front view: near (0) is the picture's right side, far (1)
+// its left; the toes are at the ankles.
+PuppetJoints FrontJoints(const PuppetStyle& style, const FrontPose& pose, Vec2 ground);
 
 }  // namespace drawkit

@@ -249,23 +249,26 @@ Vec2 OriginOf(const FrontBody& b, const PuppetStyle& st, const FrontPose& p, Vec
 
 }  // namespace
 
-PuppetPoints LocatePuppetFront(const PuppetStyle& style, const FrontPose& pose, Vec2 ground) {
+PuppetJoints FrontJoints(const PuppetStyle& style, const FrontPose& pose, Vec2 ground) {
   const FrontBody b = Build(pose);
   const double s = style.scale > 0 ? style.scale : 1.0;
   const Vec2 o = OriginOf(b, style, pose, ground);
-  auto P = [&](Vec2 v) { return o + v * s; };
-  PuppetPoints p;
-  p.nearHand = P(b.hand[1]);
-  p.farHand = P(b.hand[0]);
-  p.nearElbow = P(b.elbow[1]);
-  p.farElbow = P(b.elbow[0]);
-  p.head = P(b.head);
-  p.headRadius = 11.0 * s;
-  p.headUp = {0, -1};
-  p.headForward = {pose.look, 0};
-  p.hip = P({0, kHipY});
-  p.neck = P({0, kNeckY});
-  return p;
+  auto at = [&](Vec2 v) { return o + v * s; };
+  PuppetJoints j;
+  j.hip = at({0, kHipY});
+  j.shoulder = at({0, kShoulderY + 1.5});
+  j.neck = at({0, kNeckY});
+  j.head = at(b.head);
+  for (int i = 0; i < 2; ++i) {
+    const int side = 1 - i;  // 0 near: the picture's right
+    j.elbow[i] = at(b.elbow[side]);
+    j.hand[i] = at(b.hand[side]);
+    j.knee[i] = at(b.knee[side]);
+    j.ankle[i] = at(b.ankle[side]);
+    j.toe[i] = at(b.ankle[side]);
+  }
+  j.scale = s;
+  return j;
 }
 
 void DrawPuppetFront(Image& frame, const Palette& palette, const PuppetStyle& style, const FrontPose& pose, Vec2 ground) {
