@@ -12,7 +12,7 @@ namespace kindness::art {
 namespace {
 
 using drawkit::Eyes;
-using drawkit::FrontPose;
+using drawkit::FacingPose;
 using drawkit::Image;
 using drawkit::Limb;
 using drawkit::Mouth;
@@ -94,7 +94,7 @@ Pose Walking(int step) {
 // The two together from the front, hand in hand: she on the left, the little
 // one 40 pixels to her right; their free arms and the joined hands meet.
 struct Pair {
-  FrontPose her, kid;
+  FacingPose her, kid;
 };
 
 Pair Together(double look, double herStep, double kidStep, double lift) {
@@ -111,7 +111,7 @@ Pair Together(double look, double herStep, double kidStep, double lift) {
   double best = 1e9;
   for (double a = 5; a <= 70; a += 1)
     for (double b = 10; b <= 110; b += 1) {
-      FrontPose her = p.her, kid = p.kid;
+      FacingPose her = p.her, kid = p.kid;
       her.armRight = {a, 8};
       kid.armLeft = {b, 8};
       const Vec2 h = drawkit::FrontJoints(c.heroine, her, kGround).hand[0];
@@ -189,7 +189,7 @@ Image Figure(int frame) {
       return Side(c.companion, p, false, kLoweringWidth);
     }
     case kFrameThanks: {
-      FrontPose p;
+      FacingPose p;
       p.armRight = {150, 20};
       p.eyes = Eyes::Happy;
       p.mouth = Mouth::Open;
@@ -199,7 +199,7 @@ Image Figure(int frame) {
     }
     case kFrameStanding:
     case kFirstAnswer + 3: {
-      FrontPose p;
+      FacingPose p;
       p.armLeft = {10, 6};
       p.armRight = {10, 6};
       p.eyes = frame == kFrameStanding ? Eyes::Open : Eyes::Closed;
@@ -225,7 +225,7 @@ Image Figure(int frame) {
     return Side(c.companion, p, true);
   }
   if (frame >= kFirstWave && frame < kFirstWave + 3) {
-    FrontPose p;
+    FacingPose p;
     p.armRight = {130 + 15.0 * (frame - kFirstWave), 30 - 12.0 * (frame - kFirstWave)};
     p.eyes = Eyes::Happy;
     p.mouth = Mouth::Open;

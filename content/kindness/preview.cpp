@@ -18,7 +18,7 @@ drawkit::Image PreviewFrame(int frame) {
   her.scale = 0.5;
   kid.scale = 0.34;
   her.outline = kid.outline = false;
-  drawkit::FrontPose h, k;
+  drawkit::FacingPose h, k;
   const bool together = frame >= 3;
   if (together) {
     h.armRight = {40, 10};

@@ -197,7 +197,7 @@ TEST_F(PuppetTest, AStrawHatSitsOnTheHeadInsteadOfTheBow) {
 
 // The front view keeps the side view's measures and shows what its pose says.
 TEST_F(PuppetTest, TheFrontViewStandsCentredAndItsPoseShows) {
-  auto front = [&](const FrontPose& p) {
+  auto front = [&](const FacingPose& p) {
     Image img(128, 128);
     DrawPuppetFront(img, palette, style, p, {64, 124});
     return img;
@@ -217,10 +217,10 @@ TEST_F(PuppetTest, TheFrontViewStandsCentredAndItsPoseShows) {
   EXPECT_GT(whiteLeft, 2);
   EXPECT_EQ(whiteLeft, whiteRight);
   // Turning the head moves the face; a step lifts a foot; a raised arm's hand is above the head.
-  FrontPose look;
+  FacingPose look;
   look.look = 1;
   EXPECT_FALSE(front(look) == still);
-  FrontPose step;
+  FacingPose step;
   step.step = 1;
   Image stepping = front(step);
   auto lowestIn = [](const Image& img, int x0, int x1) {
@@ -230,7 +230,7 @@ TEST_F(PuppetTest, TheFrontViewStandsCentredAndItsPoseShows) {
     return -1;
   };
   EXPECT_LT(lowestIn(stepping, 64, 80), lowestIn(stepping, 48, 64));  // the right foot is up
-  FrontPose wave;
+  FacingPose wave;
   wave.armRight = {160, 20};
   const PuppetJoints at = FrontJoints(style, wave, {64, 124});
   EXPECT_LT(at.hand[0].y, at.head.y);

@@ -64,12 +64,13 @@ struct PuppetStyle {
   bool outline = true;       // darken each part's edge over what lies behind it
 };
 
-
 // The same figure seen from the front (walking towards the viewer, or
-// standing facing it). "Left" and "right" are the picture's. An arm's upper
+// standing facing it), one that can turn and tilt its head and swing its
+// hair (DrawFrontFigure draws it from behind as well, without those). "Left"
+// and "right" are the picture's. An arm's upper
 // angle is measured from straight down, positive away from the body
 // (sideways and up); the lower angle bends the elbow towards the middle.
-struct FrontPose {
+struct FacingPose {
   Limb armLeft{8, 0}, armRight{8, 0};
   double step = 0;   // walking: > 0 the right leg lifted forwards, < 0 the left; 0 both down
   double look = 0;   // -1 the face turned to the left .. 1 to the right
@@ -82,7 +83,7 @@ struct FrontPose {
 
 // Draws the front view so that its lowest point rests on ground.y (less the
 // lift), centred on ground.x.
-void DrawPuppetFront(Image& frame, const Palette& palette, const PuppetStyle& style, const FrontPose& pose, Vec2 ground);
+void DrawPuppetFront(Image& frame, const Palette& palette, const PuppetStyle& style, const FacingPose& pose, Vec2 ground);
 
 // The legs, arms and hair of step 0 .. 3 of a walk (the rest of the pose is kept).
 void WalkStep(Pose& pose, int step);
@@ -104,6 +105,6 @@ struct PuppetJoints {
 PuppetJoints PoseJoints(const PuppetStyle& style, const Pose& pose, Vec2 ground);
 // The same for the front view: near (0) is the picture's right side, far (1)
 // its left; the toes are at the ankles.
-PuppetJoints FrontJoints(const PuppetStyle& style, const FrontPose& pose, Vec2 ground);
+PuppetJoints FrontJoints(const PuppetStyle& style, const FacingPose& pose, Vec2 ground);
 
 }  // namespace drawkit

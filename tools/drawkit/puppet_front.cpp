@@ -26,7 +26,7 @@ struct FrontBody {
   Vec2 Face(double x, double y, double look) const { return head + Vec2{x + look * 2.6, y}; }
 };
 
-FrontBody Build(const FrontPose& p) {
+FrontBody Build(const FacingPose& p) {
   FrontBody b;
   for (int i = 0; i < 2; ++i) {
     const double side = i == 0 ? -1 : 1;
@@ -89,7 +89,7 @@ class FrontPen {
   double tilt;
 };
 
-void BackHair(FrontPen& pen, const FrontBody& b, const PuppetStyle& st, const FrontPose& p) {
+void BackHair(FrontPen& pen, const FrontBody& b, const PuppetStyle& st, const FacingPose& p) {
   const auto& c = pen.c;
   auto H = [&](double x, double y) { return pen.HeadPoint(b, {x, y}); };
   if (st.hair == HairStyle::Long) {
@@ -166,7 +166,7 @@ void Arm(FrontPen& pen, const FrontBody& b, int i) {
   pen.Capsule(cuff - d.Perp() * 3.0, cuff + d.Perp() * 3.0, 1.1, 1.1, c.trim);
 }
 
-void Face(FrontPen& pen, const FrontBody& b, const FrontPose& p) {
+void Face(FrontPen& pen, const FrontBody& b, const FacingPose& p) {
   const auto& c = pen.c;
   auto H = [&](double x, double y) { return pen.HeadPoint(b, {x + p.look * 2.6, y}); };
   pen.Ellipse(pen.HeadPoint(b, {p.look * 0.8, 0.5}), 10.8, 10.8, c.skin, 0.05);
@@ -211,7 +211,7 @@ void Face(FrontPen& pen, const FrontBody& b, const FrontPose& p) {
   }
 }
 
-void FrontHair(FrontPen& pen, const FrontBody& b, const PuppetStyle& st, const FrontPose& p) {
+void FrontHair(FrontPen& pen, const FrontBody& b, const PuppetStyle& st, const FacingPose& p) {
   const auto& c = pen.c;
   auto H = [&](double x, double y) { return pen.HeadPoint(b, {x, y}); };
   const double part = p.look * 2.5;
@@ -242,14 +242,14 @@ void FrontHair(FrontPen& pen, const FrontBody& b, const PuppetStyle& st, const F
   }
 }
 
-Vec2 OriginOf(const FrontBody& b, const PuppetStyle& st, const FrontPose& p, Vec2 ground) {
+Vec2 OriginOf(const FrontBody& b, const PuppetStyle& st, const FacingPose& p, Vec2 ground) {
   const double s = st.scale > 0 ? st.scale : 1.0;
   return {ground.x, ground.y - (Lowest(b) + p.lift) * s};
 }
 
 }  // namespace
 
-PuppetJoints FrontJoints(const PuppetStyle& style, const FrontPose& pose, Vec2 ground) {
+PuppetJoints FrontJoints(const PuppetStyle& style, const FacingPose& pose, Vec2 ground) {
   const FrontBody b = Build(pose);
   const double s = style.scale > 0 ? style.scale : 1.0;
   const Vec2 o = OriginOf(b, style, pose, ground);
@@ -271,7 +271,7 @@ PuppetJoints FrontJoints(const PuppetStyle& style, const FrontPose& pose, Vec2 g
   return j;
 }
 
-void DrawPuppetFront(Image& frame, const Palette& palette, const PuppetStyle& style, const FrontPose& pose, Vec2 ground) {
+void DrawPuppetFront(Image& frame, const Palette& palette, const PuppetStyle& style, const FacingPose& pose, Vec2 ground) {
   const FrontBody b = Build(pose);
   Image img(frame.width(), frame.height());
   img.EnableTags();
