@@ -215,7 +215,8 @@ TEST_F(FishingTest, TheCatchFollowsTheStrikeFrameByFrame) {
   std::set<int> framesSeen, kindsSeen;
   int strikes = 0, state = scene->state(), lastPattern = -1, placedAfter = -1;
   const int wanted = kSanitized ? 1 : 6;
-  for (int t = 0; t < 40000 && strikes < wanted; ++t) {
+  // Until the landing after the last strike wanted is over.
+  for (int t = 0; t < 40000 && (strikes < wanted || state == kMainLanding); ++t) {
     const int catchSlot = scene->roles().catchSlot;  // she may become the companion's
     Tick();
     const auto& her = Heroine();

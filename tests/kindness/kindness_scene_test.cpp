@@ -18,9 +18,8 @@ namespace {
 using saverhost::kSlotFree;
 
 using testsupport::kSanitized;
-using testsupport::Ticks;
 
-constexpr int kHour = Ticks(180000, 4000);  // ticks of 20 ms: an hour, or a crossing under the sanitizers
+constexpr int kHour = 180000;  // ticks of 20 ms
 
 TEST_F(KindnessTest, TheStreetFollowsTheScreen) {
   const struct {
@@ -94,6 +93,8 @@ TEST_F(KindnessTest, LeftwardCarsSpeedUpWhenReplaced) {
 // A whole hour: every cycle takes the two across, and every new crossing
 // stands on an even column between 82 and W - 350.
 TEST_F(KindnessTest, AnHourOfCrossings) {
+  // Under the sanitizers whole cycles are run by the held-car tests below.
+  if (kSanitized) GTEST_SKIP() << "an hour of the saver: run in the release build";
   Start(640, 480, "2024-05-01 10:00:07");
   std::set<int> crossings;
   int state = scene->state(), cycles = 0, reachedFarSide = 0;
@@ -123,11 +124,9 @@ TEST_F(KindnessTest, AnHourOfCrossings) {
     }
     state = scene->state();
   }
-  EXPECT_GE(cycles, kHour == 180000 ? 20 : 1);
+  EXPECT_GE(cycles, 20);
   EXPECT_GE(reachedFarSide, cycles);
-  if (kHour == 180000) {
-    EXPECT_GT(crossings.size(), 3u);
-  }
+  EXPECT_GT(crossings.size(), 3u);
 }
 
 // She steps out only when the lane ahead is clear, and while she is in a
