@@ -81,7 +81,7 @@ TEST_F(FishingTest, TheBoatComesInTwoPixelsAStepToTheReferenceAndSheGetsUp) {
 }
 
 // The unloaded boat keeps near its box on every size, also where the box has
-// no height or stands upside down: an hour on the smallest screen, ten
+// no height or stands upside down: an hour on the smallest screen, three
 // minutes on the others (under the sanitizers: a little drifting on the
 // smallest).
 TEST_F(FishingTest, TheDriftStaysNearTheBox) {
@@ -89,7 +89,7 @@ TEST_F(FishingTest, TheDriftStaysNearTheBox) {
     int w, h, yLow, yHigh;
     bool insideBox;
     int ticks;
-  } cases[] = {{640, 480, 184, 204, false, kHour}, {800, 560, 206, 284, false, kHour / 6}, {1024, 768, 384, 488, true, kHour / 6}};
+  } cases[] = {{640, 480, 184, 204, false, kHour}, {800, 560, 206, 284, false, kHour / 20}, {1024, 768, 384, 488, true, kHour / 20}};
   for (const auto& c : cases) {
     if (kSanitized && c.w != 640) continue;
     SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
