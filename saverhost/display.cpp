@@ -5,6 +5,40 @@
 #include "formats/gp8.h"
 
 namespace saverhost {
+namespace {
+
+// The per-pixel rows of the blits, written without branches so that the
+// compiler turns them into vector code: large frames are drawn and erased
+// every tick. Rows that overlap in memory take the plain loop.
+bool Apart(const uint8_t* a, const uint8_t* b, int n) { return a + n <= b || b + n <= a; }
+
+void KeyedRow(const uint8_t* __restrict s, uint8_t* __restrict d, int n) {
+  for (int i = 0; i < n; ++i) {
+    const uint8_t keep = static_cast<uint8_t>(-(s[i] == 0));
+    d[i] = static_cast<uint8_t>((s[i] & ~keep) | (d[i] & keep));
+  }
+}
+
+void MaskedRow(const uint8_t* __restrict m, const uint8_t* __restrict s, uint8_t* __restrict d, int n) {
+  for (int i = 0; i < n; ++i) {
+    const uint8_t keep = static_cast<uint8_t>(-(m[i] == 0));
+    d[i] = static_cast<uint8_t>((s[i] & ~keep) | (d[i] & keep));
+  }
+}
+
+void Keyed(const uint8_t* s, uint8_t* d, int n) {
+  if (Apart(s, d, n)) return KeyedRow(s, d, n);
+  for (int i = 0; i < n; ++i)
+    if (s[i]) d[i] = s[i];
+}
+
+void Masked(const uint8_t* m, const uint8_t* s, uint8_t* d, int n) {
+  if (Apart(m, d, n) && Apart(s, d, n)) return MaskedRow(m, s, d, n);
+  for (int i = 0; i < n; ++i)
+    if (m[i]) d[i] = s[i];
+}
+
+}  // namespace
 
 int Display::Init() {
   scratch_.assign(kScratchRow, 0);
@@ -113,12 +147,7 @@ void Display::Blit(int mode, int sx, int sy, int width, int height, const format
       return;
     case kBlitKeyed:
       if (!a || !b || !RectInside(*a, sx, sy, width, height) || !RectInside(*b, dx, dy, width, height)) return;
-      for (int r = 0; r < height; ++r) {
-        const uint8_t* s = formats::PixelAddress(*a, sx, sy + r);
-        uint8_t* d = formats::PixelAddress(*b, dx, dy + r);
-        for (int i = 0; i < width; ++i)
-          if (s[i]) d[i] = s[i];
-      }
+      for (int r = 0; r < height; ++r) Keyed(formats::PixelAddress(*a, sx, sy + r), formats::PixelAddress(*b, dx, dy + r), width);
       return;
     case kBlitCompose:
       if (!a || !b || !c || width > static_cast<int>(scratch_.size()) || !RectInside(*a, sx, sy, width, height) ||
@@ -128,8 +157,7 @@ void Display::Blit(int mode, int sx, int sy, int width, int height, const format
         const uint8_t* s = formats::PixelAddress(*a, sx, sy + r);
         uint8_t* row = scratch_.data();
         std::memcpy(row, formats::PixelAddress(*b, dx, dy + r), width);
-        for (int i = 0; i < width; ++i)
-          if (s[i]) row[i] = s[i];
+        Keyed(s, row, width);
         std::memcpy(formats::PixelAddress(*c, dx, dy + r), row, width);
       }
       return;
@@ -137,13 +165,8 @@ void Display::Blit(int mode, int sx, int sy, int width, int height, const format
       if (!a || !b || !c || !RectInside(*a, sx, sy, width, height) || !RectInside(*b, dx, dy, width, height) ||
           !RectInside(*c, dx, dy, width, height))
         return;
-      for (int r = 0; r < height; ++r) {
-        const uint8_t* m = formats::PixelAddress(*a, sx, sy + r);
-        const uint8_t* s = formats::PixelAddress(*b, dx, dy + r);
-        uint8_t* d = formats::PixelAddress(*c, dx, dy + r);
-        for (int i = 0; i < width; ++i)
-          if (m[i]) d[i] = s[i];
-      }
+      for (int r = 0; r < height; ++r)
+        Masked(formats::PixelAddress(*a, sx, sy + r), formats::PixelAddress(*b, dx, dy + r), formats::PixelAddress(*c, dx, dy + r), width);
       return;
     default:
       return;

@@ -1,13 +1,14 @@
 #include "saverhost/scene.h"
 
 #include <algorithm>
+#include <array>
 
+#include "platform/resources.h"
 #include "saverhost/random.h"
 
 namespace saverhost {
-namespace {
 
-int ItemCount(uint16_t op, const SceneConfig& config, Engine engine) {
+int ItemLength(uint16_t op, const SceneConfig& config, Engine engine) {
   for (const auto& [extra, count] : config.extraOps)
     if (extra == op) return count;
   switch (op) {
@@ -25,7 +26,23 @@ int ItemCount(uint16_t op, const SceneConfig& config, Engine engine) {
   }
 }
 
-}  // namespace
+int PositionAfterDraw(std::span<const uint8_t> script, int pattern, const SceneConfig& config, Engine engine, int occurrence) {
+  const size_t unit = config.wordItems ? 2 : 1;
+  auto item = [&](size_t i) -> uint16_t {
+    return unit == 2 ? static_cast<uint16_t>(script[i * 2] | script[i * 2 + 1] << 8) : script[i];
+  };
+  const size_t items = script.size() / unit;
+  for (size_t i = 0; i < items;) {
+    const uint16_t op = item(i);
+    if (op == kOpRestart || op == kOpEnd) break;
+    const size_t count = static_cast<size_t>(ItemLength(op, config, engine));
+    if (i + count > items) break;
+    if ((op == kOpDrawCopy || op == kOpDrawKeyed || op == kOpDrawComposed) && item(i + 1) == pattern && occurrence-- == 0)
+      return static_cast<int>((i + count) * unit);
+    i += count;
+  }
+  return -1;
+}
 
 bool CheckScript(std::span<const uint8_t> script, const SceneConfig& config, Engine engine, std::string* error) {
   const size_t unit = config.wordItems ? 2 : 1;
@@ -42,7 +59,7 @@ bool CheckScript(std::span<const uint8_t> script, const SceneConfig& config, Eng
   size_t i = 0;
   while (i < items) {
     uint16_t op = item(i);
-    int count = ItemCount(op, config, engine);
+    int count = ItemLength(op, config, engine);
     if (i + count > items) return fail(i * unit, "cut off inside the item");
     if (op == kOpRestart) {
       if (!stopper) return fail(i * unit, "restart before any draw, wait or end");
@@ -106,6 +123,14 @@ void Scene::Paint(const platform::PaintSession& session) { display_.PaintCanvas(
 uint32_t Scene::NextRandom(uint32_t n) { return saverhost::NextRandom(randomState_, tickCounter_, n); }
 
 void Scene::Fail() { platform_.windows().Destroy(window_); }
+
+bool Scene::LoadSheets(uint32_t picture, uint32_t mask, uint8_t* palette) {
+  auto pictureBytes = platform::FindResource(platform::ResourceKind::Picture, picture);
+  auto maskBytes = platform::FindResource(platform::ResourceKind::Picture, mask);
+  if (!pictureBytes || !maskBytes) return false;
+  std::array<uint8_t, 1024> maskPalette{};
+  return display_.DecodePicture(*pictureBytes, sprites_, palette, 0, 0) && display_.DecodePicture(*maskBytes, masks_, maskPalette.data(), 0, 0);
+}
 
 Engine Scene::EngineFor(int slot) const {
   if (config_.engineBSlotsBelow >= 0) return slot < config_.engineBSlotsBelow ? Engine::B : Engine::A;

@@ -78,6 +78,15 @@ struct SceneConfig {
 // restart at the end, a draw, wait or end before every restart.
 bool CheckScript(std::span<const uint8_t> script, const SceneConfig& config, Engine engine, std::string* error);
 
+// The length in items of an item that starts with `op` on the engine.
+int ItemLength(uint16_t op, const SceneConfig& config, Engine engine);
+
+// The script position a slot stands at right after the step that executed
+// the `occurrence`-th drawing item of `pattern` (0 = the first), or -1 when
+// the script has no such item. A scene compares a slot's position with it to
+// react to one particular frame of a script.
+int PositionAfterDraw(std::span<const uint8_t> script, int pattern, const SceneConfig& config, Engine engine, int occurrence = 0);
+
 class Scene {
  public:
   struct Clipped {
@@ -94,7 +103,8 @@ class Scene {
   int InitFull() { return Init(false); }
   int InitPreview() { return Init(true); }
   void Tick();
-  void Paint(const platform::PaintSession& session);
+  // Draws the back buffer; a scene that shows another canvas for a while overrides it.
+  virtual void Paint(const platform::PaintSession& session);
 
   // --- state, for the scene and for tests ---
   const SceneConfig& config() const { return config_; }
@@ -142,6 +152,11 @@ class Scene {
   virtual bool ExtraOperation(int /*slot*/, uint16_t /*op*/) { return false; }
   // Engine A: whether a waiting slot redraws its frame.
   virtual bool RedrawWhileWaiting(int /*slot*/) { return true; }
+
+  // Decodes the compiled-in sprite and mask pictures into the sheets and hands
+  // out the sprite picture's palette (1024 bytes); false when one is missing
+  // or damaged.
+  bool LoadSheets(uint32_t picture, uint32_t mask, uint8_t* palette);
 
   uint16_t ReadItem(int slot);
   int32_t ReadSigned(int slot);

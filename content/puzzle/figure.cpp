@@ -16,33 +16,16 @@ using drawkit::Pose;
 constexpr int kFrameWidth = 64;
 constexpr int kFrameHeight = 128;
 
-// Legs and arms of a walk in four steps.
-struct Stride {
-  double nearThigh, nearKnee, farThigh, farKnee, nearArm, farArm;
-};
-constexpr Stride kStrides[4] = {
-    {20, 10, -16, 22, -16, 18}, {27, 4, -22, 30, -26, 26}, {-16, 22, 20, 10, 18, -16}, {-22, 30, 27, 4, 26, -26}};
-
-void Walk(Pose& p, int step) {
-  const Stride& s = kStrides[step % 4];
-  p.lean = 4;
-  p.legNear = {s.nearThigh, s.nearKnee};
-  p.legFar = {s.farThigh, s.farKnee};
-  p.armNear = {s.nearArm, 14};
-  p.armFar = {s.farArm, 14};
-  p.hairSwing = 0.3 + (step % 2) * 0.1;
-}
-
 // The pose of frame f, facing the way the puppet faces (left).
 Pose PoseOf(int frame) {
   Pose p;
   if (frame <= 3) {
-    Walk(p, frame);
+    drawkit::WalkStep(p, frame);
     return p;
   }
   if (frame >= 11) {
     // Carrying the tile overhead: arms up, the walk below.
-    Walk(p, frame == 15 ? 0 : frame - 11);
+    drawkit::WalkStep(p, frame == 15 ? 0 : frame - 11);
     if (frame == 15) p.legNear = p.legFar = Limb{0, 4};
     p.armNear = {168, 18};
     p.armFar = {160, 22};

@@ -31,19 +31,10 @@ bool FlowersScene::StartPreview() {
   return phase_ != kPhaseSetUp;
 }
 
-bool FlowersScene::LoadSheets(uint32_t picture, uint32_t mask) {
-  auto pictureBytes = platform::FindResource(platform::ResourceKind::Picture, picture);
-  auto maskBytes = platform::FindResource(platform::ResourceKind::Picture, mask);
-  if (!pictureBytes || !maskBytes) return false;
-  std::array<uint8_t, 1024> maskPalette{};
-  return display_.DecodePicture(*pictureBytes, sprites_, palette_.data(), 0, 0) &&
-         display_.DecodePicture(*maskBytes, masks_, maskPalette.data(), 0, 0);
-}
-
 bool FlowersScene::SetUp() {
   std::fill(backBits_.begin(), backBits_.end(), 1);
   std::fill(backgroundBits_.begin(), backgroundBits_.end(), 1);
-  if (!LoadSheets(kScenePicture, kSceneMask)) return false;
+  if (!LoadSheets(kScenePicture, kSceneMask, palette_.data())) return false;
   SetPatterns(kPatterns);
   row_ = 160 * static_cast<int>(NextRandom(back_.height / 160));
   for (int j = 0; j < kFlowers; ++j) {
@@ -275,7 +266,7 @@ void FlowersScene::BloomPhase() {
 
 void FlowersScene::PreviewHook() {
   if (phase_ != kPhaseSetUp) return;
-  if (!LoadSheets(kPreviewPicture, kPreviewMask)) return;
+  if (!LoadSheets(kPreviewPicture, kPreviewMask, palette_.data())) return;
   SetPatterns(kPatterns);
   SetupSlot(kFigureSlot, Script(ScriptId::Preview));
   SetPosition(kFigureSlot, 0, 0);

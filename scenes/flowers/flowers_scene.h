@@ -54,7 +54,6 @@ class FlowersScene final : public saverhost::Scene {
   void Hook();
   void PreviewHook();
   bool SetUp();
-  bool LoadSheets(uint32_t picture, uint32_t mask);
   void Variant(int phase, int effectSlot, int flowerSlot);
   void ButterflyPhase(int base);
   void GrowPhase(int base);

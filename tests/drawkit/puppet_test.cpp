@@ -168,5 +168,77 @@ TEST_F(PuppetTest, JointsLieWhereTheFigureIsDrawn) {
     }
 }
 
+TEST_F(PuppetTest, AStrawHatSitsOnTheHeadInsteadOfTheBow) {
+  style.colours.hat = palette.AddRamp(6, {{120, 80, 20}, {250, 230, 160}});
+  auto count = [&](const Image& img, const Ramp& r) {
+    int n = 0;
+    for (uint8_t v : img.pixels()) n += v >= r.first && v < r.first + r.count;
+    return n;
+  };
+  Image bare = Draw({});
+  EXPECT_EQ(count(bare, style.colours.hat), 0);
+  style.hat = Hat::Straw;
+  Image hat = Draw({});
+  EXPECT_GT(count(hat, style.colours.hat), 150);
+  // The brim stands out above the head, wider than the head.
+  const PuppetJoints at = PoseJoints(style, {}, {60, 120});
+  EXPECT_LT(hat.Bounds().y, bare.Bounds().y);
+  int brimLeft = 128, brimRight = 0;
+  for (int y = 0; y < static_cast<int>(at.head.y); ++y)
+    for (int x = 0; x < 128; ++x)
+      if (count(Image(1, 1, hat.At(x, y)), style.colours.hat)) {
+        brimLeft = std::min(brimLeft, x);
+        brimRight = std::max(brimRight, x);
+      }
+  EXPECT_GT(brimRight - brimLeft, 2 * 11 * at.scale + 6);  // wider than the head
+  // The ribbon's bow is not drawn under the hat: fewer ribbon pixels.
+  EXPECT_LT(count(hat, style.colours.ribbon), count(bare, style.colours.ribbon) + 60);
+}
+
+// The front view keeps the side view's measures and shows what its pose says.
+TEST_F(PuppetTest, TheFrontViewStandsCentredAndItsPoseShows) {
+  auto front = [&](const FacingPose& p) {
+    Image img(128, 128);
+    DrawPuppetFront(img, palette, style, p, {64, 124});
+    return img;
+  };
+  const Image still = front({});
+  const Box b = still.Bounds();
+  EXPECT_EQ(b.Bottom(), 124);
+  EXPECT_NEAR(b.height, Draw({}).Bounds().height, 8);  // as tall as from the side
+  EXPECT_NEAR(b.x + b.width / 2.0, 64, 2);             // centred, and symmetric standing still
+  for (int y = 0; y < 128; ++y)
+    for (int x = 0; x < 20; ++x) EXPECT_EQ(still.At(64 - 30 - x, y) != 0, still.At(63 + 30 + x, y) != 0) << x << "," << y;
+  // Two eyes side by side, one each side of the middle.
+  int whiteLeft = 0, whiteRight = 0;
+  for (int y = 0; y < 128; ++y)
+    for (int x = 0; x < 128; ++x)
+      if (still.At(x, y) == style.colours.eyeWhite) (x < 64 ? whiteLeft : whiteRight)++;
+  EXPECT_GT(whiteLeft, 2);
+  EXPECT_EQ(whiteLeft, whiteRight);
+  // Turning the head moves the face; a step lifts a foot; a raised arm's hand is above the head.
+  FacingPose look;
+  look.look = 1;
+  EXPECT_FALSE(front(look) == still);
+  FacingPose step;
+  step.step = 1;
+  Image stepping = front(step);
+  auto lowestIn = [](const Image& img, int x0, int x1) {
+    for (int y = img.height() - 1; y >= 0; --y)
+      for (int x = x0; x < x1; ++x)
+        if (img.At(x, y)) return y;
+    return -1;
+  };
+  EXPECT_LT(lowestIn(stepping, 64, 80), lowestIn(stepping, 48, 64));  // the right foot is up
+  FacingPose wave;
+  wave.armRight = {160, 20};
+  const PuppetJoints at = FrontJoints(style, wave, {64, 124});
+  EXPECT_LT(at.hand[0].y, at.head.y);
+  EXPECT_GT(at.hand[0].x, 64);
+  const Image waving = front(wave);
+  const uint8_t hand = waving.At(static_cast<int>(at.hand[0].x), static_cast<int>(at.hand[0].y));
+  EXPECT_TRUE(hand >= style.colours.skin.first && hand < style.colours.skin.first + style.colours.skin.count);
+}
+
 }  // namespace
 }  // namespace drawkit

@@ -67,10 +67,24 @@ TEST(ScriptTable, WritesOneArrayAScriptAndTheTable) {
   std::ostringstream out;
   WriteScriptTable(out, scripts, {{0x20, 1, 0, 0, 0xff}, {0x83}}, "kScripts");
   const std::string s = out.str();
-  EXPECT_NE(s.find("// first\nconst uint8_t kScriptBytes0[] = {\n    0x20, 0x01, 0x00, 0x00, 0xff,\n};"), std::string::npos) << s;
-  EXPECT_NE(s.find("const std::span<const uint8_t> kScripts[2] = {\n    kScriptBytes0,  // first\n    kScriptBytes1,  // second\n};"),
+  EXPECT_NE(s.find("// first\nconst uint8_t kScriptsBytes0[] = {\n    0x20, 0x01, 0x00, 0x00, 0xff,\n};"), std::string::npos) << s;
+  EXPECT_NE(s.find("const std::span<const uint8_t> kScripts[2] = {\n    kScriptsBytes0,  // first\n    kScriptsBytes1,  // second\n};"),
             std::string::npos)
       << s;
+}
+
+// Two tables in one file name their arrays apart; a script without bytes
+// is an empty span (a zero-length array would not compile).
+TEST(ScriptTable, TablesShareAFileAndEmptyScriptsAreEmptySpans) {
+  std::vector<Script> scripts = {{"none", {}}, {"one", {}}};
+  std::ostringstream out;
+  WriteScriptTable(out, scripts, {{0x20, 1, 0, 0, 0xff}, {}}, "kMain");
+  WriteScriptTable(out, scripts, {{}, {0x20, 2, 0, 0, 0x83}}, "kStills");
+  const std::string s = out.str();
+  EXPECT_NE(s.find("kMainBytes0[]"), std::string::npos) << s;
+  EXPECT_NE(s.find("kStillsBytes1[]"), std::string::npos) << s;
+  EXPECT_EQ(s.find("kStillsBytes0"), std::string::npos) << s;
+  EXPECT_NE(s.find("kStills[2] = {\n    {},  // none\n    kStillsBytes1,  // one\n};"), std::string::npos) << s;
 }
 
 }  // namespace

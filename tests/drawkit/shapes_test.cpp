@@ -31,6 +31,16 @@ TEST(FillPolygon, ATriangleCoversAboutItsArea) {
   EXPECT_NEAR(Count(img, 1), area, area * 0.03);
 }
 
+TEST(InsidePolygon, FollowsTheEvenOddRule) {
+  // A square with a square notch cut into its right side.
+  const std::vector<Vec2> notched = {{0, 0}, {10, 0}, {10, 4}, {5, 4}, {5, 6}, {10, 6}, {10, 10}, {0, 10}};
+  EXPECT_TRUE(InsidePolygon(notched, {2, 5}));
+  EXPECT_FALSE(InsidePolygon(notched, {8, 5}));  // in the notch
+  EXPECT_TRUE(InsidePolygon(notched, {8, 2}));
+  EXPECT_FALSE(InsidePolygon(notched, {12, 2}));
+  EXPECT_FALSE(InsidePolygon(notched, {5, -1}));
+}
+
 TEST(FillPolygon, PartlyOutsideIsClipped) {
   Image img(8, 8);
   std::vector<Vec2> big = {{-20, -20}, {30, -20}, {30, 30}, {-20, 30}};

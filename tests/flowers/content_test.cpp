@@ -9,15 +9,10 @@
 #include <iterator>
 
 #include "tests/flowers/flowers_fixture.h"
-#include "tests/support/built.h"
+#include "tests/support/generator_check.h"
 
 namespace flowers::testing {
 namespace {
-
-std::vector<uint8_t> ReadFile(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 TEST(FlowersContent, PicturesAndTheirMasks) {
   const Sheets& s = Sheets::Get();
@@ -127,23 +122,9 @@ TEST(FlowersContent, ScriptsEndOnTheFramesThePhasesName) {
 }
 
 TEST(FlowersContent, GeneratingAgainGivesTheSameBytes) {
-  const std::filesystem::path dir = std::filesystem::path(::testing::TempDir()) / "flowers-content";
-  std::filesystem::remove_all(dir);
-  for (const char* run : {"a", "b"}) {
-    std::filesystem::create_directories(dir / run);
-    std::string cmd = testsupport::Built("flowers_content") + " " + (dir / run).string();
-    ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
-  }
-  for (const char* file : {"flowers.gp8", "flowers_mask.gp8", "flowers_preview.gp8", "flowers_preview_mask.gp8", "flowers_tables.cpp"}) {
-    std::vector<uint8_t> a = ReadFile(dir / "a" / file);
-    EXPECT_FALSE(a.empty()) << file;
-    EXPECT_EQ(a, ReadFile(dir / "b" / file)) << file;
-  }
-  // And the same as what this program carries.
-  auto compiled = platform::FindResource(platform::ResourceKind::Picture, kScenePicture);
-  ASSERT_TRUE(compiled);
-  EXPECT_EQ(std::vector<uint8_t>(compiled->begin(), compiled->end()), ReadFile(dir / "a" / "flowers.gp8"));
-  std::filesystem::remove_all(dir);
+  testsupport::ExpectGeneratesTheSameBytes(
+      "flowers_content", {"flowers.gp8", "flowers_mask.gp8", "flowers_preview.gp8", "flowers_preview_mask.gp8", "flowers_tables.cpp"},
+      kScenePicture);
 }
 
 }  // namespace

@@ -1,12 +1,7 @@
 // The flowers saver run as a user would: headless, with screenshots.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <cstdlib>
-#include <filesystem>
-
-#include "platform/png/png_io.h"
-#include "tests/support/built.h"
+#include "tests/support/saver_program.h"
 
 namespace {
 
@@ -16,33 +11,12 @@ constexpr const char* kLongRun = "600000";  // ten minutes under the sanitizers
 constexpr const char* kLongRun = "3600000";  // an hour
 #endif
 
-class FlowersProgram : public ::testing::Test {
+class FlowersProgram : public testsupport::SaverProgramTest {
  protected:
-  void SetUp() override {
-    dir_ = std::filesystem::path(::testing::TempDir()) /
-           ("flowers-" + std::to_string(getpid()) + "-" +
-            std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    std::filesystem::remove_all(dir_);
-    std::filesystem::create_directories(dir_);
-  }
-  void TearDown() override { std::filesystem::remove_all(dir_); }
-  int Run(const std::string& args) {
-    std::string cmd = testsupport::Built("flowers") + " --headless --root " + dir_.string() + " " + args;
-    return std::system(cmd.c_str());
-  }
-  pngio::Image Shot(const std::string& args) {
-    std::string png = (dir_ / "shot.png").string();
-    EXPECT_EQ(Run(args + " --screenshot " + png), 0);
-    pngio::Image img;
-    std::string error;
-    EXPECT_TRUE(pngio::Read(png, img, &error)) << error;
-    return img;
-  }
-  std::filesystem::path dir_;
+  FlowersProgram() : SaverProgramTest("flowers") {}
 };
 
 bool Pinkish(const uint8_t* p) { return p[0] > 180 && p[1] < 170 && p[2] > 110 && p[0] > p[1] + 40; }
-bool Skin(const uint8_t* p) { return p[0] > 200 && p[1] > 140 && p[1] < 235 && p[2] > 110 && p[2] < 215 && p[0] > p[2] + 25; }
 
 TEST_F(FlowersProgram, RunsLongWithoutFault) { EXPECT_EQ(Run(std::string("/s --run-for ") + kLongRun), 0); }
 
@@ -57,7 +31,7 @@ TEST_F(FlowersProgram, MidCycleShowsTheRowOfFlowersAndTheGirlAtAFlower) {
     int pink = 0, skin = 0;
     for (uint32_t y = 0; y < img.height; ++y) {
       for (int x = fx; x < fx + 48; ++x) pink += Pinkish(&img.pixels[(y * img.width + x) * 3]);
-      for (int x = fx + 40; x < std::min(fx + 96, 640); ++x) skin += Skin(&img.pixels[(y * img.width + x) * 3]);
+      for (int x = fx + 40; x < std::min(fx + 96, 640); ++x) skin += testsupport::IsSkin(&img.pixels[(y * img.width + x) * 3]);
     }
     flowersSeen += pink > 40;
     if (skin > 40) girlNear = j;

@@ -119,6 +119,36 @@ TEST_F(BlitTest, KeyedSkipsIndexZeroAndCopyTakesEverything) {
   EXPECT_EQ(dst.at(7, 1), 9);
 }
 
+// Wide rows take the vector path, a canvas drawn onto itself the pixel one;
+// both must give what the pixel-by-pixel rule gives.
+TEST_F(BlitTest, KeyedAndMaskedMatchThePixelRuleOnWideAndOverlappingRows) {
+  OwnedCanvas sprite(96, 3), mask(96, 3), back(96, 3), dst(96, 3), want(96, 3);
+  for (int i = 0; i < 96 * 3; ++i) {
+    sprite.bits[i] = static_cast<uint8_t>(i % 5 == 0 ? 0 : 40 + i % 7);
+    mask.bits[i] = static_cast<uint8_t>(i % 3 == 0 ? 1 : 0);
+    back.bits[i] = static_cast<uint8_t>(200 + i % 11);
+    dst.bits[i] = want.bits[i] = static_cast<uint8_t>(i % 13);
+  }
+  d.Blit(kBlitKeyed, 0, 0, 90, 3, &sprite.canvas, 3, 0, &dst.canvas, nullptr);
+  for (int y = 0; y < 3; ++y)
+    for (int x = 0; x < 90; ++x)
+      if (sprite.at(x, y)) want.at(x + 3, y) = sprite.at(x, y);
+  EXPECT_EQ(dst.bits, want.bits);
+  d.Blit(kBlitMasked, 0, 0, 90, 3, &mask.canvas, 2, 0, &back.canvas, &dst.canvas);
+  for (int y = 0; y < 3; ++y)
+    for (int x = 0; x < 90; ++x)
+      if (mask.at(x, y)) want.at(x + 2, y) = back.at(x + 2, y);
+  EXPECT_EQ(dst.bits, want.bits);
+  // Onto itself, two pixels to the right: read as it goes, left to right.
+  OwnedCanvas self(96, 1);
+  for (int i = 0; i < 96; ++i) self.bits[i] = static_cast<uint8_t>(i % 4 ? i : 0);
+  std::vector<uint8_t> rule = self.bits;
+  for (int x = 0; x < 90; ++x)
+    if (rule[x]) rule[x + 2] = rule[x];
+  d.Blit(kBlitKeyed, 0, 0, 90, 1, &self.canvas, 2, 0, &self.canvas, nullptr);
+  EXPECT_EQ(self.bits, rule);
+}
+
 TEST_F(BlitTest, ComposeOverItselfEqualsKeyed) {
   OwnedCanvas sprite(8, 4), a(8, 4), b(8, 4);
   for (int i = 0; i < 32; ++i) {

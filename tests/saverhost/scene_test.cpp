@@ -315,5 +315,33 @@ TEST(CheckScript, AcceptsWellFormedAndRejectsBrokenScripts) {
   EXPECT_FALSE(CheckScript(std::span(w, 13), words, Engine::B, nullptr));
 }
 
+// The position after a drawing item is where a slot stands at the step that
+// drew it; moves, waits and the engine's item lengths count on the way there.
+TEST(PositionAfterDraw, FindsTheStepThatDrewAFrame) {
+  SceneConfig c;
+  struct Case {
+    std::vector<uint8_t> bytes;
+    Engine engine;
+    int pattern, occurrence, want;
+  };
+  const Case cases[] = {
+      {{0x20, 7, 0, 0, 0x80, 3, 0x20, 8, 0, 0, 0x83}, Engine::A, 8, 0, 10},
+      {{0x20, 7, 0, 0, 0x80, 3, 0x20, 8, 0, 0, 0x83}, Engine::A, 7, 0, 4},
+      {{0x05, 0, 1, 1, 0x10, 9, 0, 0, 0xFF}, Engine::A, 9, 0, 8},  // a move-only item is 4 bytes in engine A
+      {{0x05, 1, 1, 0x10, 9, 0, 0, 0xFF}, Engine::B, 9, 0, 7},     // and 3 in engine B
+      {{0x40, 3, 0, 0, 0x40, 4, 0, 0, 0x40, 3, 0, 0, 0xFF}, Engine::A, 3, 1, 12},
+      {{0x40, 3, 0, 0, 0x40, 4, 0, 0, 0x40, 3, 0, 0, 0xFF}, Engine::A, 3, 2, -1},
+      {{0x80, 5, 0xFF, 0x20, 5, 0, 0}, Engine::A, 5, 0, -1},  // the wait's count is not a pattern; nothing after the end
+      {{0x20, 5, 0}, Engine::A, 5, 0, -1},                    // cut inside the item
+  };
+  for (const auto& k : cases)
+    EXPECT_EQ(PositionAfterDraw(k.bytes, k.pattern, c, k.engine, k.occurrence), k.want) << ::testing::PrintToString(k.bytes);
+  // With word items, positions count bytes.
+  SceneConfig words;
+  words.wordItems = true;
+  const uint8_t w[] = {0x80, 0, 3, 0, 0x10, 0, 0x2C, 0x01, 2, 0, 0, 0, 0xFF, 0};
+  EXPECT_EQ(PositionAfterDraw(w, 300, words, Engine::B), 12);
+}
+
 }  // namespace
 }  // namespace saverhost

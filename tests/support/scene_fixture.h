@@ -69,10 +69,16 @@ class SceneTest : public ::testing::Test {
     }
     ASSERT_EQ(preview ? scene->InitPreview() : scene->InitFull(), 1);
   }
+  // One tick of the scene; the virtual clock then moves on tickMs (when set),
+  // for scenes that look at the clock between ticks.
+  void Tick() {
+    scene->Tick();
+    if (tickMs > 0) host->virtualClock().Sleep(tickMs);
+  }
   // Ticks until `done` holds (checked after each tick); false after `limit` ticks.
   bool TickUntil(const std::function<bool()>& done, int limit) {
     for (int i = 0; i < limit; ++i) {
-      scene->Tick();
+      Tick();
       if (done()) return true;
     }
     return false;
@@ -86,6 +92,8 @@ class SceneTest : public ::testing::Test {
   // the window is shown and painted.
   std::string root;
   bool painted = false;
+  // Set before ticking: how far the virtual clock moves on each tick (0: not at all).
+  uint32_t tickMs = 0;
   NullWindow handler;
   PaintingWindow painter;
   std::unique_ptr<platform::headless::HeadlessPlatform> host;

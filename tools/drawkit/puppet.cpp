@@ -96,15 +96,6 @@ std::vector<Vec2> Hull(std::vector<Vec2> p) {
   return h;
 }
 
-bool InsidePolygon(const std::vector<Vec2>& poly, Vec2 p) {
-  bool in = false;
-  for (size_t i = 0, j = poly.size() - 1; i < poly.size(); j = i++) {
-    const Vec2 &a = poly[i], &b = poly[j];
-    if ((a.y > p.y) != (b.y > p.y) && p.x < (b.x - a.x) * (p.y - a.y) / (b.y - a.y) + a.x) in = !in;
-  }
-  return in;
-}
-
 // Draws in body units: positions are mapped to the frame, radii scaled.
 class Pen {
  public:
@@ -333,7 +324,7 @@ void DrawHairFront(Pen& pen, const Skeleton& k, const PuppetStyle& st) {
     Vec2 top = H(-1.6, -2.5), end = H(-0.6, st.hair == HairStyle::Bob ? 8.0 : 13.5);
     pen.Capsule(top, end, 2.7, 1.2, pen.Cylinder(c.hair, top, end, 2.7));
   }
-  if (st.bow) {
+  if (st.bow && st.hat == Hat::None) {
     pen.img.SetTag(kBowTag);
     Vec2 knot = H(-6.5, -9.5);
     Paint ribbon = pen.Sphere(c.ribbon, knot, 6, 4);
@@ -360,7 +351,45 @@ Vec2 Origin(const Skeleton& k, const PuppetStyle& style, const Pose& pose, Vec2 
   return {ground.x, ground.y - (Lowest(k) + pose.lift) * scale};
 }
 
+void DrawHat(Pen& pen, const Skeleton& k) {
+  const auto& c = pen.c;
+  const HeadFrame H(k);
+  // The brim: a wide flat ellipse turned with the head; the crown on it.
+  const double tilt = std::atan2(H.f.y, H.f.x) - (H.f.x < 0 ? kPi : 0);
+  Vec2 brim = H(0.5, -8.5);
+  pen.Ellipse(brim, 17.5, 4.2, pen.Sphere(c.hat, brim + H.d * -2.0, 18, 6, 0.1), tilt);
+  Vec2 crown = H(-0.5, -12.0);
+  pen.Ellipse(crown, 9.5, 6.5, pen.Sphere(c.hat, crown, 9.5, 7.5, 0.15), tilt);
+  // The band, and a weave of darker rows on the brim.
+  pen.Capsule(H(-9.2, -9.6), H(8.2, -9.6), 1.5, 1.5, pen.Cylinder(c.ribbon, H(0, -11), H(0, -8), 1.8));
+  const Vec2 tail = H(-9.5, -9.0);
+  pen.Polygon({tail, tail + H.d * 7.0 - H.f * 2.5, tail + H.d * 6.0 - H.f * 5.0}, pen.Sphere(c.ribbon, tail + H.d * 3, 3, 4));
+}
+
 }  // namespace
+
+void AddSkinAndFace(Palette& p, PuppetColours& c) {
+  c.skin = p.AddRamp(8, {{86, 38, 34}, {176, 102, 84}, {236, 170, 140}, {255, 222, 196}, {255, 244, 232}});
+  c.eyeDark = p.AddRamp(1, {{34, 16, 24}}).first;
+  c.eyeWhite = p.AddRamp(1, {{255, 255, 255}}).first;
+  c.mouth = p.AddRamp(1, {{206, 64, 80}}).first;
+  c.blush = p.AddRamp(1, {{255, 156, 160}}).first;
+}
+
+void WalkStep(Pose& p, int step) {
+  struct Stride {
+    double nearThigh, nearKnee, farThigh, farKnee, nearArm, farArm;
+  };
+  static constexpr Stride kStrides[4] = {
+      {20, 10, -16, 22, -16, 18}, {27, 4, -22, 30, -26, 26}, {-16, 22, 20, 10, 18, -16}, {-22, 30, 27, 4, 26, -26}};
+  const Stride& s = kStrides[((step % 4) + 4) % 4];
+  p.lean = 4;
+  p.legNear = {s.nearThigh, s.nearKnee};
+  p.legFar = {s.farThigh, s.farKnee};
+  p.armNear = {s.nearArm, 14};
+  p.armFar = {s.farArm, 14};
+  p.hairSwing = 0.3 + (step % 2) * 0.1;
+}
 
 PuppetJoints PoseJoints(const PuppetStyle& style, const Pose& pose, Vec2 ground) {
   const Skeleton k = Build(pose);
@@ -407,6 +436,10 @@ void DrawPuppet(Image& frame, const Palette& palette, const PuppetStyle& style, 
   DrawTorso(pen, k);
   DrawHead(pen, k, pose);
   DrawHairFront(pen, k, style);
+  if (style.hat == Hat::Straw && style.colours.hat.Valid()) {
+    img.SetTag(kBowTag);
+    DrawHat(pen, k);
+  }
   img.SetTag(kNearArm);
   DrawArm(pen, k.arm[0], 0);
   if (style.outline) OutlineTags(img, palette, 2);

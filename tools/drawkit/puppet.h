@@ -15,13 +15,19 @@ namespace drawkit {
 
 struct PuppetColours {
   Ramp skin, hair, dress, trim, ribbon, shoes, iris;
+  Ramp hat;              // a straw hat, when the style wears one
   uint8_t eyeDark = 0;   // lashes, pupils
   uint8_t eyeWhite = 0;
   uint8_t mouth = 0;
   uint8_t blush = 0;
 };
 
+// The skin every figure of the collection shares, and the inks of a face
+// (lashes and pupils, eye whites, mouth, blush), added to a palette.
+void AddSkinAndFace(Palette& palette, PuppetColours& colours);
+
 enum class HairStyle { Long, Ponytail, Bob };
+enum class Hat { None, Straw };
 enum class Eyes { Open, Closed, Happy, Wide };
 enum class Mouth { Smile, Open, Small };
 
@@ -54,8 +60,33 @@ struct PuppetStyle {
   double skirtLength = 1.0;  // 1: to the knees
   double skirtFlare = 1.0;
   bool bow = true;
+  Hat hat = Hat::None;       // a wide-brimmed straw hat with a ribbon band (drawn instead of the bow)
   bool outline = true;       // darken each part's edge over what lies behind it
 };
+
+// The same figure seen from the front (walking towards the viewer, or
+// standing facing it), one that can turn and tilt its head and swing its
+// hair (DrawFrontFigure draws it from behind as well, without those). "Left"
+// and "right" are the picture's. An arm's upper
+// angle is measured from straight down, positive away from the body
+// (sideways and up); the lower angle bends the elbow towards the middle.
+struct FacingPose {
+  Limb armLeft{8, 0}, armRight{8, 0};
+  double step = 0;   // walking: > 0 the right leg lifted forwards, < 0 the left; 0 both down
+  double look = 0;   // -1 the face turned to the left .. 1 to the right
+  double tilt = 0;   // head tilted, degrees, positive towards the right
+  Eyes eyes = Eyes::Open;
+  Mouth mouth = Mouth::Smile;
+  double hairSwing = 0;  // long hair blown to the right (positive) or left
+  double lift = 0;       // pixels above the ground
+};
+
+// Draws the front view so that its lowest point rests on ground.y (less the
+// lift), centred on ground.x.
+void DrawPuppetFront(Image& frame, const Palette& palette, const PuppetStyle& style, const FacingPose& pose, Vec2 ground);
+
+// The legs, arms and hair of step 0 .. 3 of a walk (the rest of the pose is kept).
+void WalkStep(Pose& pose, int step);
 
 // Draws the figure so that its lowest point rests on ground.y (less the
 // pose's lift) and its hips stand above ground.x.
@@ -72,5 +103,8 @@ struct PuppetJoints {
 
 // The joints of the figure DrawPuppet would draw with these arguments.
 PuppetJoints PoseJoints(const PuppetStyle& style, const Pose& pose, Vec2 ground);
+// The same for the front view: near (0) is the picture's right side, far (1)
+// its left; the toes are at the ankles.
+PuppetJoints FrontJoints(const PuppetStyle& style, const FacingPose& pose, Vec2 ground);
 
 }  // namespace drawkit

@@ -180,4 +180,13 @@ void OutlineTags(Image& img, const Palette& palette, int steps) {
   }
 }
 
+bool InsidePolygon(std::span<const Vec2> poly, Vec2 p) {
+  bool in = false;
+  for (size_t i = 0, j = poly.size() - 1; i < poly.size(); j = i++) {
+    const Vec2 &a = poly[i], &b = poly[j];
+    if ((a.y > p.y) != (b.y > p.y) && p.x < (b.x - a.x) * (p.y - a.y) / (b.y - a.y) + a.x) in = !in;
+  }
+  return in;
+}
+
 }  // namespace drawkit

@@ -50,6 +50,8 @@ Paint GradientShade(const Ramp& ramp, Vec2 from, Vec2 to);
 
 // Even-odd filled polygon.
 void FillPolygon(Image& img, std::span<const Vec2> points, const Paint& paint);
+// Whether a point lies inside a polygon (even-odd).
+bool InsidePolygon(std::span<const Vec2> points, Vec2 p);
 // Ellipse with radii rx, ry, turned by `angle` radians.
 void FillEllipse(Image& img, Vec2 centre, double rx, double ry, const Paint& paint, double angle = 0);
 // A thick line with round ends whose radius goes from ra at a to rb at b.

@@ -136,9 +136,12 @@ bool Emit(const Script& script, const saverhost::SceneConfig& config, saverhost:
 
 void WriteScriptTable(std::ostream& out, const std::vector<Script>& scripts, const std::vector<std::vector<uint8_t>>& bytes,
                       const std::string& name) {
+  // The byte arrays are named after the table, so that one file can hold several tables.
+  const std::string arrays = name + "Bytes";
   out << "namespace {\n";
   for (size_t i = 0; i < scripts.size(); ++i) {
-    out << "// " << scripts[i].name << "\nconst uint8_t kScriptBytes" << i << "[] = {";
+    if (bytes[i].empty()) continue;
+    out << "// " << scripts[i].name << "\nconst uint8_t " << arrays << i << "[] = {";
     for (size_t j = 0; j < bytes[i].size(); ++j) {
       if (j % 16 == 0) out << "\n   ";
       out << " 0x" << std::hex << std::setw(2) << std::setfill('0') << static_cast<int>(bytes[i][j]) << std::dec << ",";
@@ -146,7 +149,13 @@ void WriteScriptTable(std::ostream& out, const std::vector<Script>& scripts, con
     out << "\n};\n";
   }
   out << "}  // namespace\n\nconst std::span<const uint8_t> " << name << "[" << scripts.size() << "] = {\n";
-  for (size_t i = 0; i < scripts.size(); ++i) out << "    kScriptBytes" << i << ",  // " << scripts[i].name << "\n";
+  for (size_t i = 0; i < scripts.size(); ++i) {
+    if (bytes[i].empty()) {
+      out << "    {},  // " << scripts[i].name << "\n";
+    } else {
+      out << "    " << arrays << i << ",  // " << scripts[i].name << "\n";
+    }
+  }
   out << "};\n";
 }
 

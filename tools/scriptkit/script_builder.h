@@ -50,8 +50,9 @@ struct Script {
 bool Emit(const Script& script, const saverhost::SceneConfig& config, saverhost::Engine engine,
           std::vector<uint8_t>* out, std::string* error);
 
-// Writes the scripts as C++: one byte array each and
-// "const std::span<const uint8_t> NAME[N] = {...};" in the given order.
+// Writes the scripts as C++: one byte array each (named after the table) and
+// "const std::span<const uint8_t> NAME[N] = {...};" in the given order; a
+// script without bytes is an empty span.
 void WriteScriptTable(std::ostream& out, const std::vector<Script>& scripts, const std::vector<std::vector<uint8_t>>& bytes,
                       const std::string& name);
 
