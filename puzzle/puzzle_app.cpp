@@ -35,19 +35,8 @@ PuzzleCommand ParsePuzzleCommand(const std::vector<std::string>& args) {
 }
 
 platform::DialogTemplate PuzzleAboutTemplate() {
-  using K = platform::DialogControl::Kind;
-  platform::DialogTemplate t;
-  t.id = kAboutDialogId;
-  t.caption = kSaverCaption;
-  t.size = {217, 55};
-  t.font = "ＭＳ Ｐゴシック";
-  t.pointSize = 9;
-  t.controls = {
-      {K::Icon, -1, "", platform::Rect::FromXYWH(11, 17, 20, 20)},
-      {K::Text, -1, kAboutText, platform::Rect::FromXYWH(40, 20, 119, 8)},
-      {K::DefaultButton, platform::kBoxOk, "OK", platform::Rect::FromXYWH(178, 7, 32, 14)},
-  };
-  return t;
+  return platform::SaverAboutTemplate(
+      kSaverCaption, -1, {{platform::DialogControl::Kind::Text, -1, kAboutText, platform::Rect::FromXYWH(40, 20, 119, 8)}});
 }
 
 std::optional<std::string> PuzzleApp::FindArchive(platform::Platform& platform) {

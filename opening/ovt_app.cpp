@@ -1,0 +1,155 @@
+#include "opening/ovt_app.h"
+
+#include <cctype>
+#include <cstdio>
+
+#include "platform/machine/machine.h"
+#include "platform/machine/sjis.h"
+#include "platform/saver_command.h"
+
+namespace opening {
+namespace {
+
+std::string Lowered(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return s;
+}
+
+}  // namespace
+
+OvtCommand ParseOvtCommand(const std::vector<std::string>& args) {
+  OvtCommand cmd;
+  if (args.size() < 2) return cmd;
+  const std::string& first = args[1];
+  if (first.compare(0, 2, "/a") == 0) {
+    cmd.mode = OvtCommand::Mode::Password;
+    return cmd;
+  }
+  std::string word = first;
+  if (!word.empty() && (word[0] == '-' || word[0] == '/')) word.erase(0, 1);
+  word = Lowered(word);
+  if (word == "s") {
+    cmd.mode = OvtCommand::Mode::FullScreen;
+  } else if (word == "p") {
+    cmd.mode = OvtCommand::Mode::Preview;
+    if (args.size() >= 3) cmd.parent = platform::ParseDecimalHandle(args[2]);
+  }
+  return cmd;
+}
+
+platform::DialogTemplate OvtAboutTemplate() {
+  using K = platform::DialogControl::Kind;
+  return platform::SaverAboutTemplate(kSaverCaption, 128,
+                                      {{K::Text, -1, kAboutText, platform::Rect::FromXYWH(40, 10, 130, 8)},
+                                       {K::Text, -1, kAboutSecondLine, platform::Rect::FromXYWH(40, 25, 130, 8)}});
+}
+
+bool ParseOvtOptions(platform::Platform& platform, std::vector<std::string>& args, OvtOptions& options,
+                     std::string* error) {
+  namespace machine = platform::machine;
+  auto fail = [&](std::string why) {
+    if (error) *error = std::move(why);
+    return false;
+  };
+  std::vector<std::string> rest;
+  for (size_t i = 0; i < args.size(); ++i) {
+    if (i == 0 || (args[i] != "--cd" && args[i] != "--trace")) {
+      rest.push_back(args[i]);
+      continue;
+    }
+    if (i + 1 >= args.size()) return fail(args[i] + " needs a value");
+    const std::string value = args[++i];
+    if (args[i - 1] == "--trace") {
+      if (value.empty()) return fail("--trace takes a file name");
+      options.tracePath = value;
+      continue;
+    }
+    std::optional<std::string> folder = machine::sjis::FromUtf8(value);
+    if (!folder || folder->empty()) return fail("--cd takes a folder of the machine");
+    options.folder = *folder;
+  }
+  machine::Machine& m = platform.machine();
+  if (options.folder.empty()) options.folder = m.folders().CdRoot();
+  machine::DirEntry entry;
+  if (m.files().Stat(options.folder, entry) != machine::kErrorSuccess || !entry.directory ||
+      m.paths().SetCurrentDirectory(options.folder) != machine::kErrorSuccess) {
+    return fail("the folder " + machine::sjis::ToUtf8Lossy(options.folder) + " does not exist on the machine under " +
+                m.root());
+  }
+  args = std::move(rest);
+  return true;
+}
+
+OpeningApp::OpeningApp(platform::Platform& platform, std::vector<std::string> args, OvtOptions options)
+    : Application(platform), args_(std::move(args)), options_(std::move(options)) {}
+
+OpeningApp::~OpeningApp() { Abandon(); }
+
+bool OpeningApp::InitInstance() {
+  auto& p = platform();
+  if (!options_.tracePath.empty()) {
+    std::string error;
+    if (!trace_.Open(options_.tracePath, &error)) std::fprintf(stderr, "ovt: %s\n", error.c_str());
+  }
+  // A screen-saver daemon's window: the preview inside it; the daemon ends us.
+  std::optional<platform::NativeHandle> host = platform::HostParent(p.options());
+  const OvtCommand cmd = host ? OvtCommand{OvtCommand::Mode::Preview, host} : ParseOvtCommand(args_);
+  switch (cmd.mode) {
+    case OvtCommand::Mode::Password:
+      trace_.Line(p.clock().NowMs(), 0, std::string("box ") + kSaverCaption + ": " + kPasswordText);
+      p.dialogs().MessageBox(p.windows().Foreground(), kPasswordText, kSaverCaption, platform::BoxButtons::Ok);
+      return false;
+    case OvtCommand::Mode::Preview:
+      if (!cmd.parent) return false;
+      window_ = std::make_unique<CMainWnd>(p, trace_, options_.faults);
+      if (!window_->StartPreview(*cmd.parent)) {
+        Abandon();
+        return false;
+      }
+      SetMainWindow(window_->window());
+      return true;
+    default:
+      break;
+  }
+  // One copy at a time; the lock goes with the process, however it ends.
+  locks_ = std::make_unique<platform::posix::InstanceLocks>(p.machine().root() + "/.locks");
+  instance_ = locks_->Acquire(kInstanceLock);
+  if (!instance_) return false;
+  if (cmd.mode == OvtCommand::Mode::Configure) {
+    ShowAbout();
+    return false;
+  }
+  window_ = std::make_unique<CMainWnd>(p, trace_, options_.faults);
+  if (!window_->StartFullScreen()) {
+    Abandon();
+    return false;
+  }
+  SetMainWindow(window_->window());
+  return true;
+}
+
+void OpeningApp::Abandon() { window_.reset(); }
+
+void OpeningApp::ShowAbout() {
+  platform::OkDialogHandler handler;
+  platform().dialogs().RunModal(OvtAboutTemplate(), platform().windows().Foreground(), handler);
+}
+
+std::optional<uint32_t> OpeningApp::OnIdle() {
+  if (!window_) return std::nullopt;
+  return window_->OnIdle();
+}
+
+int OvtMain(platform::Platform& platform, const std::vector<std::string>& args) {
+  std::vector<std::string> rest = args;
+  OvtOptions options;
+  std::string error;
+  if (!ParseOvtOptions(platform, rest, options, &error)) {
+    std::fprintf(stderr, "ovt: %s\n", error.c_str());
+    return 2;
+  }
+  OpeningApp app(platform, std::move(rest), std::move(options));
+  return app.Run();
+}
+
+}  // namespace opening
