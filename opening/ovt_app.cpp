@@ -85,12 +85,12 @@ OpeningApp::OpeningApp(platform::Platform& platform, std::vector<std::string> ar
 
 OpeningApp::~OpeningApp() { Abandon(); }
 
+bool OpeningApp::OpenTrace(std::string* error) {
+  return options_.tracePath.empty() || trace_.Open(options_.tracePath, error);
+}
+
 bool OpeningApp::InitInstance() {
   auto& p = platform();
-  if (!options_.tracePath.empty()) {
-    std::string error;
-    if (!trace_.Open(options_.tracePath, &error)) std::fprintf(stderr, "ovt: %s\n", error.c_str());
-  }
   // A screen-saver daemon's window: the preview inside it; the daemon ends us.
   std::optional<platform::NativeHandle> host = platform::HostParent(p.options());
   const OvtCommand cmd = host ? OvtCommand{OvtCommand::Mode::Preview, host} : ParseOvtCommand(args_);
@@ -149,6 +149,10 @@ int OvtMain(platform::Platform& platform, const std::vector<std::string>& args) 
     return 2;
   }
   OpeningApp app(platform, std::move(rest), std::move(options));
+  if (!app.OpenTrace(&error)) {
+    std::fprintf(stderr, "ovt: %s\n", error.c_str());
+    return 2;
+  }
   return app.Run();
 }
 

@@ -49,6 +49,8 @@ class OpeningApp final : public platform::Application {
   OpeningApp(platform::Platform& platform, std::vector<std::string> args, OvtOptions options);
   ~OpeningApp() override;
 
+  // Opens the --trace file; false (with a reason) when it cannot be written.
+  bool OpenTrace(std::string* error);
   bool InitInstance() override;
   std::optional<uint32_t> OnIdle() override;
 
