@@ -140,9 +140,9 @@ inline std::string Archive(const std::map<std::string, std::optional<std::vector
   return std::string(out.begin(), out.end());
 }
 
-// A machine of its own and the headless platform on it.
+// A machine of its own and the headless platform on it, keeping every flip.
 struct Machine {
-  explicit Machine(platform::CommonOptions o = {}) : p(Options(root, std::move(o))) {}
+  explicit Machine(platform::CommonOptions o = {}) : p(Options(root, std::move(o))) { p.headlessSurfaces().RecordFrames(); }
   static platform::CommonOptions Options(const platform::machine::TemporaryRoot& root, platform::CommonOptions o) {
     o.headless = true;
     o.root = root.path();
