@@ -6,12 +6,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 
 #include "opening/ovt_app.h"
 #include "platform/keys.h"
 #include "tests/opening/ovt_fixture.h"
+#include "tests/support/tool_run.h"
 
 namespace opening {
 namespace {
@@ -615,6 +617,41 @@ TEST_F(OvtProgram, ThePresentationPlaysSilentlyWhenTheSoundCannotStart) {
   w.PlayVoice("long.wav");
   EXPECT_EQ(w.VoiceStatus(), 0u);
   EXPECT_TRUE(w.music().Status() & platform::kSoundStatusPlaying);
+}
+
+// The built program as a user runs it: twenty seconds, recorded.
+class OvtRun : public testsupport::ToolRun {};
+
+TEST_F(OvtRun, TwentySecondsRecordedStartWithTheMusicAndLoopIt) {
+  platform::machine::TemporaryRoot root;
+  ASSERT_TRUE(root.Put("Q:\\ovt.arc", Archive()));
+  const std::string wav = (dir_ / "heard.wav").string(), trace = (dir_ / "ovt.trace").string();
+  const testsupport::Result r = Run("ovt", {"/s", "--headless", "--root", root.path(), "--run-for", "20000",
+                                            "--record-sound", wav, "--trace", trace});
+  ASSERT_EQ(r.status, 0) << r.err;
+  // When the music was asked for.
+  uint32_t playMs = 0;
+  {
+    std::istringstream in(testsupport::Slurp(trace));
+    for (std::string line; std::getline(in, line);)
+      if (line.ends_with(" play op3.wav")) playMs = static_cast<uint32_t>(std::stoul(line));
+  }
+  ASSERT_GT(playMs, 0u);
+  const std::string bytes = testsupport::Slurp(wav);
+  const std::vector<uint8_t> file(bytes.begin(), bytes.end());
+  formats::WavInfo info;
+  std::string error;
+  ASSERT_TRUE(formats::WalkWav(file, &info, &error)) << error;
+  ASSERT_EQ(info.format.rate, 22050u);
+  std::vector<int16_t> heard(info.data_size / 2);
+  std::memcpy(heard.data(), file.data() + info.data_start, heard.size() * 2);
+  EXPECT_GE(heard.size(), 20u * 22050 - 1);
+  // Silence, then from the moment it was asked for the music, its loop over and over.
+  const size_t start = static_cast<size_t>(playMs) * 22050 / 1000;
+  ASSERT_LT(start + 2 * 22050, heard.size());
+  for (size_t k = 0; k < start; ++k) ASSERT_EQ(heard[k], 0) << k;
+  const std::vector<int16_t> music = ovttest::MusicSamples();
+  for (size_t k = start; k < heard.size(); ++k) ASSERT_EQ(heard[k], music[(k - start) % music.size()]) << k;
 }
 
 class OvtPreview : public OvtProgram {

@@ -11,6 +11,7 @@
 #include "formats/wav.h"
 #include "opening/sound_stream.h"
 #include "platform/headless/headless_platform.h"
+#include "tests/support/sox.h"
 #include "tools/soundkit/soundkit.h"
 
 namespace opening {
@@ -209,6 +210,13 @@ TEST_F(SoundStreams, AVoiceStopsOnceThePlayCursorPassedItsEndAndNeverPlaysBytesN
     ASSERT_GE(played.size(), v.samples.size());
     for (size_t k = 0; k < v.samples.size(); ++k) ASSERT_EQ(played[k], v.samples[k]) << k;
     for (size_t k = v.samples.size(); k < played.size(); ++k) ASSERT_EQ(played[k], 0) << k;
+    // The same samples as an outside decoder makes of the file.
+    if (testsupport::HaveSox()) {
+      const std::optional<std::vector<int16_t>> sox = testsupport::SoxSamples(v.wav, "ovt-voice");
+      ASSERT_TRUE(sox.has_value());
+      ASSERT_EQ(sox->size(), v.samples.size());
+      EXPECT_TRUE(std::equal(sox->begin(), sox->end(), played.begin()));
+    }
   }
 }
 
