@@ -16,7 +16,10 @@ bool CMainWnd::Allocate(formats::OpeningCanvas& canvas, int32_t width, int32_t h
       ok = false;
     }
   }
-  if (!ok) PostClose();
+  if (!ok) {
+    NoteFailure("no memory for a picture of " + std::to_string(width) + "x" + std::to_string(height));
+    PostClose();
+  }
   return ok;
 }
 

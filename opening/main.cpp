@@ -9,11 +9,7 @@ int main(int argc, char** argv) {
       "  ovt /p HANDLE            show the preview inside the given window\n"
       "  ovt /a                   password message\n"
       "  ovt [/c]                 about box\n"
-      "  --cd FOLDER              the current directory, a Windows path of the machine (default Q:\\,\n"
-      "                           the CD's root); ovt.arc is looked for there, then in the system\n"
-      "                           directory, then in the Windows directory\n"
-      "  --trace FILE             write the presentation's events to FILE, one a line:\n"
-      "                           MS FRAME EVENT (state A B, load/loaded NAME, fade in|out, faded,\n"
-      "                           play NAME, petals ..., box CAPTION: TEXT, input)\n";
-  return platform::RunProgram(argc, argv, kUsage, opening::OvtMain);
+      "ovt.arc is looked for in the current folder (--cd), then in the system directory, then in\n"
+      "the Windows directory.\n";
+  return platform::RunProgram(argc, argv, kUsage, opening::OvtMain, platform::kOpening);
 }

@@ -47,6 +47,7 @@ void CMainWnd::PostClose() {
 }
 
 void CMainWnd::Damaged(const std::string& name) {
+  if (!preview_) NoteFailure(name.empty() ? "ovt.arc is damaged" : "ovt.arc is damaged: " + name);
   Box(name.empty() ? std::string(kDamagedArchiveText) : std::string(kDamagedArchiveText) + "\n" + name, kErrorCaption);
   if (!preview_) PostClose();
 }
@@ -62,7 +63,10 @@ bool CMainWnd::StartFullScreen() {
   spec.kind = platform_.options().windowed ? platform::WindowKind::Framed : platform::WindowKind::FullScreen;
   spec.clientSize = {kScreenWidth, kScreenHeight};
   window_ = w.Create(spec, this);
-  if (!window_) return false;
+  if (!window_) {
+    NoteFailure("the window cannot be made");
+    return false;
+  }
   w.Show(window_, true);
   w.Update(window_);
 
@@ -70,10 +74,12 @@ bool CMainWnd::StartFullScreen() {
   SetUpSound();
   ArchiveOpen open = OpenOvtArchive(platform_);
   if (open.result == ReaderResult::NotFound) {
+    NoteFailure("no ovt.arc in the current folder, the system or the Windows directory");
     Box(kNoArchiveText, kErrorCaption);
     return false;
   }
   if (open.result == ReaderResult::Damaged) {
+    NoteFailure("ovt.arc is damaged: " + open.error);
     Box(kDamagedArchiveText, kErrorCaption);
     return false;
   }
@@ -92,6 +98,7 @@ bool CMainWnd::StartFullScreen() {
 bool CMainWnd::SetUpDisplay() {
   using platform::CooperativeLevel;
   auto fail = [&](int code) {
+    NoteFailure("the display cannot be set up (step " + std::to_string(code) + ")");
     Box(DisplayFailureText(code), kErrorCaption);
     ReleaseDisplay();
     return false;

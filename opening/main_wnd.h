@@ -130,6 +130,9 @@ class CMainWnd final : public platform::WindowHandler {
   SoundStream& music() { return music_; }
   AdpcmStream& voice() { return voice_; }
   int startupResult() const { return soundStartup_; }
+  // Why the presentation could not start or go on (empty while all is well):
+  // the display, the archive, a damaged entry, memory.
+  const std::string& failure() const { return failure_; }
 
  private:
   enum class Poll { None, Input, Closing };
@@ -161,6 +164,10 @@ class CMainWnd final : public platform::WindowHandler {
   // A canvas of its full size; false (with the close posted) when it cannot be had.
   bool Allocate(formats::OpeningCanvas& canvas, int32_t width, int32_t height);
   void PostClose();
+  // Keeps the first reason the presentation cannot go on.
+  void NoteFailure(std::string why) {
+    if (failure_.empty()) failure_ = std::move(why);
+  }
 
   // The director.
   void DirectorStep();
@@ -219,6 +226,7 @@ class CMainWnd final : public platform::WindowHandler {
   OvtAnimator mainAnimator_, secondAnimator_;
   std::array<OvtAnimator, kPetalCanvases> petalAnimators_;
   int allocations_ = 0;
+  std::string failure_;
 
   // Sound.
   SoundSystem sound_;

@@ -44,39 +44,25 @@ platform::DialogTemplate OvtAboutTemplate() {
                                        {K::Text, -1, kAboutSecondLine, platform::Rect::FromXYWH(40, 25, 130, 8)}});
 }
 
-bool ParseOvtOptions(platform::Platform& platform, std::vector<std::string>& args, OvtOptions& options,
-                     std::string* error) {
+bool ParseOvtOptions(platform::Platform& platform, OvtOptions& options, std::string* error) {
   namespace machine = platform::machine;
-  auto fail = [&](std::string why) {
-    if (error) *error = std::move(why);
-    return false;
-  };
-  std::vector<std::string> rest;
-  for (size_t i = 0; i < args.size(); ++i) {
-    if (i == 0 || (args[i] != "--cd" && args[i] != "--trace")) {
-      rest.push_back(args[i]);
-      continue;
-    }
-    if (i + 1 >= args.size()) return fail(args[i] + " needs a value");
-    const std::string value = args[++i];
-    if (args[i - 1] == "--trace") {
-      if (value.empty()) return fail("--trace takes a file name");
-      options.tracePath = value;
-      continue;
-    }
-    std::optional<std::string> folder = machine::sjis::FromUtf8(value);
-    if (!folder || folder->empty()) return fail("--cd takes a folder of the machine");
-    options.folder = *folder;
-  }
+  const platform::CommonOptions& given = platform.options();
+  options.tracePath = given.openingTrace;
   machine::Machine& m = platform.machine();
-  if (options.folder.empty()) options.folder = m.folders().CdRoot();
-  machine::DirEntry entry;
-  if (m.files().Stat(options.folder, entry) != machine::kErrorSuccess || !entry.directory ||
-      m.paths().SetCurrentDirectory(options.folder) != machine::kErrorSuccess) {
-    return fail("the folder " + machine::sjis::ToUtf8Lossy(options.folder) + " does not exist on the machine under " +
-                m.root());
+  if (given.launcherFolder.empty()) {
+    options.folder = m.folders().CdRoot();
+  } else {
+    // The option table has checked that the folder converts.
+    options.folder = machine::sjis::FromUtf8(given.launcherFolder).value_or(std::string());
   }
-  args = std::move(rest);
+  machine::DirEntry entry;
+  if (options.folder.empty() || m.files().Stat(options.folder, entry) != machine::kErrorSuccess || !entry.directory ||
+      m.paths().SetCurrentDirectory(options.folder) != machine::kErrorSuccess) {
+    if (error)
+      *error = "the folder " + machine::sjis::ToUtf8Lossy(options.folder) + " does not exist on the machine under " +
+               m.root();
+    return false;
+  }
   return true;
 }
 
@@ -100,12 +86,9 @@ bool OpeningApp::InitInstance() {
       p.dialogs().MessageBox(p.windows().Foreground(), kPasswordText, kSaverCaption, platform::BoxButtons::Ok);
       return false;
     case OvtCommand::Mode::Preview:
-      if (!cmd.parent) return false;
+      if (!cmd.parent) return Failed("/p needs the decimal handle of a window to draw into");
       window_ = std::make_unique<CMainWnd>(p, trace_, options_.faults);
-      if (!window_->StartPreview(*cmd.parent)) {
-        Abandon();
-        return false;
-      }
+      if (!window_->StartPreview(*cmd.parent)) return Failed("cannot draw into window " + std::to_string(*cmd.parent));
       SetMainWindow(window_->window());
       return true;
     default:
@@ -120,15 +103,23 @@ bool OpeningApp::InitInstance() {
     return false;
   }
   window_ = std::make_unique<CMainWnd>(p, trace_, options_.faults);
-  if (!window_->StartFullScreen()) {
-    Abandon();
-    return false;
-  }
+  if (!window_->StartFullScreen()) return Failed(window_->failure());
   SetMainWindow(window_->window());
   return true;
 }
 
 void OpeningApp::Abandon() { window_.reset(); }
+
+bool OpeningApp::Failed(std::string why) {
+  failure_ = why.empty() ? std::string("the presentation cannot be set up") : std::move(why);
+  Abandon();
+  return false;
+}
+
+std::string OpeningApp::failure() const {
+  if (!failure_.empty()) return failure_;
+  return window_ ? window_->failure() : std::string();
+}
 
 void OpeningApp::ShowAbout() {
   platform::OkDialogHandler handler;
@@ -141,19 +132,24 @@ std::optional<uint32_t> OpeningApp::OnIdle() {
 }
 
 int OvtMain(platform::Platform& platform, const std::vector<std::string>& args) {
-  std::vector<std::string> rest = args;
   OvtOptions options;
   std::string error;
-  if (!ParseOvtOptions(platform, rest, options, &error)) {
+  if (!ParseOvtOptions(platform, options, &error)) {
     std::fprintf(stderr, "ovt: %s\n", error.c_str());
     return 2;
   }
-  OpeningApp app(platform, std::move(rest), std::move(options));
+  OpeningApp app(platform, args, std::move(options));
   if (!app.OpenTrace(&error)) {
     std::fprintf(stderr, "ovt: %s\n", error.c_str());
     return 2;
   }
-  return app.Run();
+  const int code = app.Run();
+  // A player that could not start or play on says why and ends with 1.
+  if (const std::string why = app.failure(); !why.empty()) {
+    std::fprintf(stderr, "ovt: cannot start: %s\n", why.c_str());
+    return 1;
+  }
+  return code;
 }
 
 }  // namespace opening

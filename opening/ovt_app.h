@@ -55,11 +55,14 @@ class OpeningApp final : public platform::Application {
   std::optional<uint32_t> OnIdle() override;
 
   CMainWnd* window() { return window_.get(); }
+  // Why the program could not start or play on; empty when it ended as asked.
+  std::string failure() const;
   Trace& trace() { return trace_; }
 
  private:
   void ShowAbout();
   void Abandon();
+  bool Failed(std::string why);
 
   std::vector<std::string> args_;
   OvtOptions options_;
@@ -67,11 +70,12 @@ class OpeningApp final : public platform::Application {
   std::unique_ptr<platform::posix::InstanceLocks> locks_;
   std::unique_ptr<platform::posix::InstanceLocks::Held> instance_;
   std::unique_ptr<CMainWnd> window_;
+  std::string failure_;
 };
 
-// Takes --cd and --trace out of `args`; false with a message for a bad one.
-bool ParseOvtOptions(platform::Platform& platform, std::vector<std::string>& args, OvtOptions& options,
-                     std::string* error);
+// The player's options as the platform took them (--cd, --trace): the
+// folder made current; false with a message when it does not exist.
+bool ParseOvtOptions(platform::Platform& platform, OvtOptions& options, std::string* error);
 
 // The whole program on a platform; returns the exit code.
 int OvtMain(platform::Platform& platform, const std::vector<std::string>& args);

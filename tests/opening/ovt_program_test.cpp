@@ -77,7 +77,7 @@ class OvtProgram : public ::testing::Test {
     args.insert(args.begin(), "ovt");
     OvtOptions o;
     std::string error;
-    EXPECT_TRUE(ParseOvtOptions(P(), args, o, &error)) << error;
+    EXPECT_TRUE(ParseOvtOptions(P(), o, &error)) << error;
     o.tracePath = TracePath();
     o.faults = faults;
     apps_.push_back(std::make_unique<OpeningApp>(P(), args, o));
@@ -229,6 +229,7 @@ TEST_F(OvtProgram, EachDisplayFailureShowsItsTextAndEnds) {
     P().headlessSurfaces().FailCall(c.call, 1, c.result);
     OpeningApp& app = App({"/s"});
     EXPECT_FALSE(app.InitInstance());
+    EXPECT_EQ(app.failure(), "the display cannot be set up (step " + std::to_string(c.code) + ")");
     ASSERT_EQ(P().boxLog().size(), 1u);
     EXPECT_EQ(P().boxLog()[0].text, "DirectXの作成に失敗しました(" + std::to_string(c.code) + ")");
     EXPECT_EQ(P().boxLog()[0].caption, "エラー");
@@ -375,6 +376,7 @@ TEST_F(OvtProgram, InputDuringTheStartsLoadingEndsItBeforeTheFirstFrame) {
   RunUntil(app, 5000);
   EXPECT_FALSE(P().windows().Exists(app.mainWindow()));
   EXPECT_EQ(Events(), (std::vector<std::string>{"load opbg.gp0", "input"}));
+  EXPECT_EQ(app.failure(), "");  // ended as asked
   EXPECT_TRUE(Flips().empty());
   for (const std::string& l : P().headlessSound().LogLines()) EXPECT_EQ(l.find(" play "), std::string::npos) << l;
 }
@@ -412,13 +414,14 @@ TEST_F(OvtProgram, ADamagedArchiveEndsWithTheBoxAndNoCrash) {
     const char* what;
     std::string archive;
     std::string text;
+    std::string failure;  // its start
   } cases[] = {
-      {"missing background", Archive({{"opbg.gp0", std::nullopt}}), "ovt.arc が壊れています\nopbg.gp0"},
-      {"short background", Archive({{"opbg.gp0", truncatedPicture}}), "ovt.arc が壊れています\nopbg.gp0"},
-      {"missing script", Archive({{"sakura17.a", std::nullopt}}), "ovt.arc が壊れています\nsakura17.a"},
-      {"broken script", Archive({{"sakura03.a", std::vector<uint8_t>(5, 1)}}), "ovt.arc が壊れています\nsakura03.a"},
-      {"broken directory", badDirectory, "ovt.arc が壊れています"},
-      {"no archive", "", "ファイルが見つかりません"},
+      {"missing background", Archive({{"opbg.gp0", std::nullopt}}), "ovt.arc が壊れています\nopbg.gp0", "ovt.arc is damaged: opbg.gp0"},
+      {"short background", Archive({{"opbg.gp0", truncatedPicture}}), "ovt.arc が壊れています\nopbg.gp0", "ovt.arc is damaged: opbg.gp0"},
+      {"missing script", Archive({{"sakura17.a", std::nullopt}}), "ovt.arc が壊れています\nsakura17.a", "ovt.arc is damaged: sakura17.a"},
+      {"broken script", Archive({{"sakura03.a", std::vector<uint8_t>(5, 1)}}), "ovt.arc が壊れています\nsakura03.a", "ovt.arc is damaged: sakura03.a"},
+      {"broken directory", badDirectory, "ovt.arc が壊れています", "ovt.arc is damaged: "},
+      {"no archive", "", "ファイルが見つかりません", "no ovt.arc in the current folder"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -429,6 +432,7 @@ TEST_F(OvtProgram, ADamagedArchiveEndsWithTheBoxAndNoCrash) {
     ASSERT_EQ(P().boxLog().size(), 1u);
     EXPECT_EQ(P().boxLog()[0].text, c.text);
     EXPECT_EQ(P().boxLog()[0].caption, "エラー");
+    EXPECT_EQ(app.failure().rfind(c.failure, 0), 0u) << app.failure();
     EXPECT_TRUE(P().LiveWindows().empty());
     EXPECT_EQ(P().headlessSurfaces().liveObjects(), 0);
     std::string traced = "box エラー: " + c.text;
@@ -458,6 +462,7 @@ TEST_F(OvtProgram, AFailedAllocationEndsTheStartAtOnce) {
               c.loads);
     EXPECT_EQ(std::count(events.begin(), events.end(), "play op3.wav"), 0);
     EXPECT_TRUE(P().boxLog().empty());
+    EXPECT_EQ(app.failure().rfind("no memory for a picture", 0), 0u) << app.failure();
   }
   // The second sheet: its window closes and nothing is loaded into it.
   Restart({});
@@ -654,6 +659,42 @@ TEST_F(OvtRun, TwentySecondsRecordedStartWithTheMusicAndLoopIt) {
   for (size_t k = start; k < heard.size(); ++k) ASSERT_EQ(heard[k], music[(k - start) % music.size()]) << k;
 }
 
+TEST_F(OvtRun, TheFolderOptionNamesWhereTheArchiveIsLookedForFirst) {
+  // A broken copy on the CD, a good one in C:\\OP; the one in the current folder is taken.
+  platform::machine::TemporaryRoot root;
+  ASSERT_TRUE(root.Put("Q:\\ovt.arc", "not an archive"));
+  ASSERT_TRUE(root.Put("C:\\OP\\ovt.arc", Archive()));
+  const struct {
+    std::vector<std::string> args;
+    int status;
+    std::string err;  // part of the message on standard error
+  } cases[] = {
+      {{"--cd", "C:\\OP"}, 0, ""},
+      {{}, 1, "ovt: cannot start: ovt.arc is damaged"},  // the CD's copy: the box, then the end
+      {{"--cd", "C:\\NOWHERE"}, 2, "C:\\NOWHERE does not exist"},
+      {{"--cd"}, 2, "--cd"},
+      {{"--trace", ""}, 2, "--trace"},
+      {{"--trace", (dir_ / "no" / "such" / "folder").string()}, 2, "cannot write"},
+      {{"--system-log", "x"}, 2, "--system-log"},  // the launcher's option
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.args));
+    std::vector<std::string> args = {"/s", "--headless", "--root", root.path(), "--run-for", "3000",
+                                     "--answers", "1", "--trace", (dir_ / "t").string()};
+    if (!c.args.empty() && c.args[0] == "--trace") args.resize(args.size() - 2);
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const testsupport::Result r = Run("ovt", args);
+    EXPECT_EQ(r.status, c.status) << r.err;
+    EXPECT_NE(r.err.find(c.err), std::string::npos) << r.err;
+    if (c.status != 2) {
+      const bool good = c.status == 0;
+      const std::string trace = testsupport::Slurp(dir_ / "t");
+      EXPECT_EQ(trace.find("loaded opbg.gp0") != std::string::npos, good) << trace;
+      EXPECT_EQ(trace.find("box エラー: ovt.arc が壊れています") != std::string::npos, !good) << trace;
+    }
+  }
+}
+
 class OvtPreview : public OvtProgram {
  protected:
   OpeningApp& StartPreview() {
@@ -685,6 +726,23 @@ TEST_F(OvtPreview, ShowsItsFortyOneFramesInTurnEvery300MsAndIgnoresInput) {
   }
   EXPECT_TRUE(P().windows().Exists(app.mainWindow()));
   EXPECT_EQ(P().headlessSurfaces().liveObjects(), 0);  // the preview draws without surfaces
+  EXPECT_TRUE(P().boxLog().empty());
+}
+
+TEST_F(OvtPreview, WithoutAWindowToDrawIntoItCannotStart) {
+  Put();
+  const struct {
+    std::vector<std::string> args;
+    std::string failure;
+  } cases[] = {{{"/p"}, "/p needs the decimal handle of a window to draw into"},
+               {{"/p", "12ab"}, "/p needs the decimal handle of a window to draw into"}};
+  for (const auto& c : cases) {
+    OpeningApp& app = App(c.args);
+    EXPECT_FALSE(app.InitInstance());
+    EXPECT_EQ(app.failure(), c.failure);
+    apps_.clear();
+  }
+  EXPECT_TRUE(P().LiveWindows().empty());
   EXPECT_TRUE(P().boxLog().empty());
 }
 
