@@ -459,6 +459,8 @@ class MemoryDisplay final : public SurfaceDisplay {
     out = std::make_shared<MemoryPalette>(dev_, entries);
     return R::Ok;
   }
+  // The picture in memory is whole at every moment: the blank has always begun.
+  SurfaceResult WaitForVerticalBlank() override { return dev_.Check(SurfaceCall::VerticalBlank); }
 
  private:
   MemorySurfaces& dev_;
@@ -485,7 +487,8 @@ SurfaceResult MemorySurfaces::Open(std::unique_ptr<SurfaceDisplay>& out) {
 
 SurfaceResult MemorySurfaces::Check(SurfaceCall kind) {
   uint64_t n = ++calls_[static_cast<size_t>(kind)];
-  return faults_.count({kind, n}) ? R::Failed : R::Ok;
+  auto it = faults_.find({kind, n});
+  return it == faults_.end() ? R::Ok : it->second;
 }
 
 void MemorySurfaces::LosePrimary() {

@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
-#include <set>
+#include <map>
 #include <utility>
 
 #include "platform/surfaces.h"
@@ -40,6 +40,7 @@ enum class SurfaceCall : uint8_t {
   Restore,
   DcFill,
   DcDraw,
+  VerticalBlank,
   Count_
 };
 
@@ -98,8 +99,11 @@ class MemorySurfaces : public SurfaceDevice {
   void SetDesktopBitsPerPixel(int32_t bits) { desktopBits_ = bits; }
   // Surfaces made from now on get rows this many bytes longer than needed.
   void SetExtraPitch(int32_t bytes) { extraPitch_ = bytes < 0 ? 0 : bytes; }
-  // The n-th call of a kind (counted from the start, 1 for the first) reports Failed.
-  void FailCall(SurfaceCall kind, uint64_t nth) { faults_.insert({kind, nth}); }
+  // The n-th call of a kind (counted from the start, 1 for the first) reports
+  // `result` (Failed unless another is chosen).
+  void FailCall(SurfaceCall kind, uint64_t nth, SurfaceResult result = SurfaceResult::Failed) {
+    faults_[{kind, nth}] = result;
+  }
   uint64_t CallCount(SurfaceCall kind) const { return calls_[static_cast<size_t>(kind)]; }
   // The live primary and its back buffer lose their memory.
   void LosePrimary();
@@ -162,7 +166,7 @@ class MemorySurfaces : public SurfaceDevice {
   int32_t desktopBits_ = 32;
   int32_t extraPitch_ = 0;
   std::array<uint64_t, static_cast<size_t>(SurfaceCall::Count_)> calls_{};
-  std::set<std::pair<SurfaceCall, uint64_t>> faults_;
+  std::map<std::pair<SurfaceCall, uint64_t>, SurfaceResult> faults_;
   std::optional<DisplayModeInfo> mode_;
   CooperativeLevel level_ = CooperativeLevel::Normal;
   WindowId window_ = 0;

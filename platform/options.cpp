@@ -157,8 +157,8 @@ constexpr OptionRow kOptions[] = {
      [](CommonOptions& o, const std::string& v) { return Text(o.soundLog, v, "a file name"); }},
 
     // The launcher.
-    {"--cd", "FOLDER", "the launcher's folder, a Windows path of the machine such as Q:\\\n"
-                       "(the CD drive, the default) or C:\\GAME", kLauncher,
+    {"--cd", "FOLDER", "the program's folder, a Windows path of the machine such as Q:\\\n"
+                       "(the CD drive, the default) or C:\\GAME", kLauncher | kOpening,
      [](CommonOptions& o, const std::string& v) {
        if (v.empty() || !machine::sjis::FromUtf8(v)) return std::string("takes a folder of the machine");
        return Text(o.launcherFolder, v, "a folder");
@@ -166,6 +166,12 @@ constexpr OptionRow kOptions[] = {
     {"--system-log", "FILE", "until the installer exists, system commands are written one a\n"
                              "line to this host file (default: standard error)", kLauncher,
      [](CommonOptions& o, const std::string& v) { return Text(o.systemLog, v, "a file name"); }},
+
+    // The opening player.
+    {"--trace", "FILE", "write the presentation's events to FILE, one a line:\n"
+                        "MS FRAME EVENT (state A B, load/loaded NAME, fade in|out, faded,\n"
+                        "play NAME, petals ..., box CAPTION: TEXT, input)", kOpening,
+     [](CommonOptions& o, const std::string& v) { return Text(o.openingTrace, v, "a file name"); }},
 };
 
 const OptionRow* FindRow(std::string_view name) {

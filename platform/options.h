@@ -42,8 +42,11 @@ struct CommonOptions {
   std::string soundLog;                  // --sound-log FILE: one line per sound event
 
   // The launcher.
-  std::string launcherFolder;          // --cd FOLDER: a Windows path (UTF-8 as given)
+  std::string launcherFolder;          // --cd FOLDER: a Windows path (UTF-8 as given); the opening player's too
   std::string systemLog;               // --system-log FILE
+
+  // The opening player.
+  std::string openingTrace;            // --trace FILE: the presentation's events, one a line
 };
 
 // Sets of programs, for options that only some programs take. A program

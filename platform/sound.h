@@ -9,15 +9,25 @@
 // where on writing is safe). A buffer played once stops by itself at its end
 // and rewinds to its start.
 //
+// A program that streams takes a cooperative level for its window, sets the
+// output format on the primary buffer, and keeps its buffers filled from a
+// worker that ticks periodically (StartWorker).
+//
+// A buffer can be lost (the device took its memory away): it stops, Status
+// says so, Lock and Play fail until Restore gives it back, silent.
+//
 // Every operation reports success or failure and may be called from any
 // thread. Writing into a locked region needs no lock of the caller's: the
 // regions are the buffer's own until Unlock, which hands them over to the
 // device in one step. A buffer handle may outlive its device; its operations
 // then fail.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
+
+#include "platform/windows.h"
 
 namespace platform {
 
@@ -47,6 +57,15 @@ inline constexpr int32_t kPanRight = 10000;
 inline constexpr uint32_t kMasterVolumeMax = 65535;
 // The largest buffer a device makes.
 inline constexpr uint32_t kMaxSoundBufferBytes = 64u << 20;
+
+// Status flags of a buffer.
+inline constexpr uint32_t kSoundStatusPlaying = 1;
+inline constexpr uint32_t kSoundStatusLost = 2;
+inline constexpr uint32_t kSoundStatusLooping = 4;
+
+// How a program's window shares the device: Normal plays along with others;
+// Exclusive may also set the output format (on the primary buffer).
+enum class SoundLevel : uint8_t { Normal, Exclusive };
 
 // What Lock hands out: the range from the lock's offset up to the end of the
 // buffer, and the rest from the buffer's start when the range wraps.
@@ -83,6 +102,33 @@ class SoundBuffer {
   virtual bool SetVolume(int32_t hundredthsOfDecibel) = 0;
   // kPanLeft..kPanRight: the other side is turned down by that many hundredths of a decibel.
   virtual bool SetPan(int32_t pan) = 0;
+  // The rate its frames are played at from now on (a valid format's rate).
+  virtual bool SetFrequency(uint32_t framesPerSecond) = 0;
+  // kSoundStatus* flags.
+  virtual bool Status(uint32_t* flags) = 0;
+  // Gives a lost buffer its memory back, silent and stopped; nothing to do
+  // for a buffer that is not lost.
+  virtual bool Restore() = 0;
+};
+
+// The device's output as a program sees it: the format it asks the output
+// to run at (a device may mix at its own rate and convert).
+class PrimarySoundBuffer {
+ public:
+  virtual ~PrimarySoundBuffer() = default;
+  // Needs the exclusive level of some window.
+  virtual bool SetFormat(const SoundFormat& format) = 0;
+  virtual SoundFormat format() const = 0;
+};
+
+// A periodic worker: `tick` runs every period until Stop. Its ticks never
+// overlap one another.
+class SoundWorker {
+ public:
+  virtual ~SoundWorker() = default;  // stops
+  // Sets the stop event and waits for a tick that runs to end; no tick runs
+  // after it returns. Never called from the worker's own tick.
+  virtual void Stop() = 0;
 };
 
 class SoundDevice {
@@ -112,6 +158,16 @@ class SoundDevice {
   virtual bool PlayWave(std::span<const uint8_t> wave, bool loop, std::string* error = nullptr) = 0;
   virtual bool StopWave() = 0;
   virtual bool WavePlaying() = 0;
+
+  // The cooperative level of a window of the program (not 0).
+  virtual bool SetCooperativeLevel(WindowId window, SoundLevel level) = 0;
+  // The primary buffer; needs a cooperative level. Null when it cannot be made.
+  virtual std::unique_ptr<PrimarySoundBuffer> CreatePrimaryBuffer(std::string* error = nullptr) = 0;
+  // Runs `tick` every `periodMs`: a desktop device on a thread of its own
+  // that waits up to `periodMs` for its stop event; the headless device on
+  // the program's thread, each tick when the virtual clock passes its time.
+  // Null when no worker can be started.
+  virtual std::unique_ptr<SoundWorker> StartWorker(uint32_t periodMs, std::function<void()> tick) = 0;
 };
 
 }  // namespace platform

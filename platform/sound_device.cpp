@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/sound_worker.h"
 #include "platform/wav.h"
 
 namespace platform {
@@ -110,6 +111,15 @@ class MixedBuffer final : public SoundBuffer {
   bool SetPan(int32_t pan) override {
     return On([&](MixingSoundDevice& d) { return d.SetBufferPan(id_, pan); });
   }
+  bool SetFrequency(uint32_t hz) override {
+    return On([&](MixingSoundDevice& d) { return d.SetBufferFrequency(id_, hz); });
+  }
+  bool Status(uint32_t* flags) override {
+    return On([&](MixingSoundDevice& d) { return d.BufferStatus(id_, flags); });
+  }
+  bool Restore() override {
+    return On([&](MixingSoundDevice& d) { return d.RestoreBuffer(id_); });
+  }
 
  private:
   template <typename F>
@@ -122,6 +132,23 @@ class MixedBuffer final : public SoundBuffer {
   uint32_t id_;
   SoundFormat format_;
   uint32_t size_;
+};
+
+// The primary buffer as the program holds it.
+class MixingSoundDevice::Primary final : public PrimarySoundBuffer {
+ public:
+  Primary(std::shared_ptr<MixingSoundDevice::Link> link, SoundFormat format) : link_(std::move(link)), format_(format) {}
+  bool SetFormat(const SoundFormat& format) override {
+    std::lock_guard<std::mutex> lock(link_->mutex);
+    if (!link_->device || !link_->device->SetPrimaryFormat(format)) return false;
+    format_ = format;
+    return true;
+  }
+  SoundFormat format() const override { return format_; }
+
+ private:
+  std::shared_ptr<MixingSoundDevice::Link> link_;
+  SoundFormat format_;
 };
 
 // ---------------------------------------------------------------- device
@@ -205,7 +232,85 @@ bool MixingSoundDevice::AvailableLocked() {
 
 bool MixingSoundDevice::Available() {
   auto lock = LockDevice();
-  return AvailableLocked();
+  return Check(SoundCall::Open) && AvailableLocked();
+}
+
+bool MixingSoundDevice::Check(SoundCall kind) {
+  const uint64_t n = ++calls_[static_cast<size_t>(kind)];
+  return faults_.count({kind, n}) == 0;
+}
+
+void MixingSoundDevice::FailCall(SoundCall kind, uint64_t nth) {
+  auto lock = LockDevice();
+  faults_.insert({kind, nth});
+}
+
+uint64_t MixingSoundDevice::CallCount(SoundCall kind) {
+  auto lock = LockDevice();
+  return calls_[static_cast<size_t>(kind)];
+}
+
+void MixingSoundDevice::LoseBuffers() {
+  auto lock = LockDevice();
+  CatchUp();
+  for (auto& [id, b] : buffers_) {
+    if (b.lost) continue;
+    Mixer::Voice* v = mixer_.Find(id);
+    if (v->playing) Log(NowMs(), "stop " + std::to_string(id));
+    v->playing = false;
+    b.lost = true;
+    b.locked = false;
+    b.staging.clear();
+    Log(NowMs(), "lost " + std::to_string(id));
+  }
+}
+
+SoundLevel MixingSoundDevice::LevelOf(WindowId window) {
+  auto lock = LockDevice();
+  auto it = levels_.find(window);
+  return it == levels_.end() ? SoundLevel::Normal : it->second;
+}
+
+bool MixingSoundDevice::SetCooperativeLevel(WindowId window, SoundLevel level) {
+  auto lock = LockDevice();
+  if (!Check(SoundCall::CooperativeLevel) || window == 0 || !AvailableLocked()) return false;
+  levels_[window] = level;
+  Log(NowMs(), "level " + std::to_string(window) + (level == SoundLevel::Exclusive ? " exclusive" : " normal"));
+  return true;
+}
+
+std::unique_ptr<PrimarySoundBuffer> MixingSoundDevice::CreatePrimaryBuffer(std::string* error) {
+  auto lock = LockDevice();
+  auto fail = [&](const char* why) -> std::unique_ptr<PrimarySoundBuffer> {
+    if (error) *error = why;
+    return nullptr;
+  };
+  if (!Check(SoundCall::CreatePrimary)) return fail("the primary buffer cannot be made");
+  if (!AvailableLocked()) return fail("no sound device");
+  if (levels_.empty()) return fail("no window has a cooperative level");
+  return std::make_unique<Primary>(link_, mixer_.output());
+}
+
+bool MixingSoundDevice::SetPrimaryFormat(const SoundFormat& format) {
+  if (!Check(SoundCall::PrimaryFormat) || !format.Valid()) return false;
+  bool exclusive = false;
+  for (const auto& [window, level] : levels_) exclusive |= level == SoundLevel::Exclusive;
+  if (!exclusive) return false;
+  Log(NowMs(), "primary " + std::to_string(format.rate) + " " + std::to_string(format.channels) + " " +
+                   std::to_string(format.bits));
+  return true;
+}
+
+std::unique_ptr<SoundWorker> MixingSoundDevice::StartWorker(uint32_t periodMs, std::function<void()> tick) {
+  {
+    auto lock = LockDevice();
+    if (!Check(SoundCall::StartWorker) || periodMs == 0 || !tick) return nullptr;
+  }
+  return MakeWorker(periodMs, std::move(tick));
+}
+
+std::unique_ptr<SoundWorker> MixingSoundDevice::MakeWorker(uint32_t periodMs, std::function<void()> tick) {
+  return std::make_unique<ThreadSoundWorker>(periodMs, std::move(tick));
 }
 
 std::unique_ptr<SoundBuffer> MixingSoundDevice::CreateBuffer(const SoundFormat& format, uint32_t bytes,
@@ -223,6 +328,7 @@ std::unique_ptr<SoundBuffer> MixingSoundDevice::CreateBuffer(const SoundFormat& 
                 std::to_string(format.BlockAlign()) + "-byte frames up to " + std::to_string(kMaxSoundBufferBytes));
   }
   auto lock = LockDevice();
+  if (!Check(SoundCall::CreateBuffer)) return fail("the buffer cannot be made");
   if (!AvailableLocked()) return fail("no sound device");
   CatchUp();
   const uint32_t id = NextId();
@@ -300,10 +406,11 @@ bool MixingSoundDevice::WavePlaying() {
 // ---------------------------------------------------------------- buffer operations
 
 bool MixingSoundDevice::LockBuffer(uint32_t id, uint32_t offset, uint32_t bytes, SoundRegions* regions) {
+  if (!Check(SoundCall::Lock)) return false;
   Mixer::Voice* v = mixer_.Find(id);
   BufferState& b = buffers_[id];
   const auto size = static_cast<uint32_t>(v->data.size());
-  if (!regions || b.locked || offset >= size || bytes == 0 || bytes > size) return false;
+  if (!regions || b.locked || b.lost || offset >= size || bytes == 0 || bytes > size) return false;
   CatchUp();
   b.staging.resize(bytes);
   const uint32_t first = std::min(bytes, size - offset);
@@ -316,6 +423,7 @@ bool MixingSoundDevice::LockBuffer(uint32_t id, uint32_t offset, uint32_t bytes,
 }
 
 bool MixingSoundDevice::UnlockBuffer(uint32_t id, const SoundRegions& regions) {
+  if (!Check(SoundCall::Unlock)) return false;
   Mixer::Voice* v = mixer_.Find(id);
   BufferState& b = buffers_[id];
   const auto bytes = static_cast<uint32_t>(b.staging.size());
@@ -331,6 +439,7 @@ bool MixingSoundDevice::UnlockBuffer(uint32_t id, const SoundRegions& regions) {
 }
 
 bool MixingSoundDevice::PlayBuffer(uint32_t id, bool looping) {
+  if (!Check(SoundCall::Play) || buffers_[id].lost) return false;
   CatchUp();
   Mixer::Voice* v = mixer_.Find(id);
   if (!v->playing) v->mixed = 0;
@@ -341,6 +450,7 @@ bool MixingSoundDevice::PlayBuffer(uint32_t id, bool looping) {
 }
 
 bool MixingSoundDevice::StopBuffer(uint32_t id) {
+  if (!Check(SoundCall::Stop)) return false;
   CatchUp();
   Mixer::Voice* v = mixer_.Find(id);
   if (v->playing) Log(NowMs(), "stop " + std::to_string(id));
@@ -349,6 +459,7 @@ bool MixingSoundDevice::StopBuffer(uint32_t id) {
 }
 
 bool MixingSoundDevice::SetBufferPosition(uint32_t id, uint32_t offset) {
+  if (!Check(SoundCall::SetPosition)) return false;
   Mixer::Voice* v = mixer_.Find(id);
   if (offset >= v->data.size()) return false;
   CatchUp();
@@ -358,6 +469,7 @@ bool MixingSoundDevice::SetBufferPosition(uint32_t id, uint32_t offset) {
 }
 
 bool MixingSoundDevice::BufferPositions(uint32_t id, uint32_t* play, uint32_t* write) {
+  if (!Check(SoundCall::Positions)) return false;
   CatchUp();
   const Mixer::Voice* v = mixer_.Find(id);
   Cursors c{v->frame(), v->frame()};
@@ -373,12 +485,13 @@ bool MixingSoundDevice::BufferPositions(uint32_t id, uint32_t* play, uint32_t* w
 }
 
 bool MixingSoundDevice::BufferPlaying(uint32_t id) {
+  if (!Check(SoundCall::Playing)) return false;
   CatchUp();
   return mixer_.Find(id)->playing;
 }
 
 bool MixingSoundDevice::SetBufferVolume(uint32_t id, int32_t volume) {
-  if (volume < kVolumeSilent || volume > kVolumeFull) return false;
+  if (!Check(SoundCall::Volume) || volume < kVolumeSilent || volume > kVolumeFull) return false;
   CatchUp();
   mixer_.Find(id)->volume = volume;
   Log(NowMs(), "volume " + std::to_string(id) + " " + std::to_string(volume));
@@ -386,10 +499,43 @@ bool MixingSoundDevice::SetBufferVolume(uint32_t id, int32_t volume) {
 }
 
 bool MixingSoundDevice::SetBufferPan(uint32_t id, int32_t pan) {
-  if (pan < kPanLeft || pan > kPanRight) return false;
+  if (!Check(SoundCall::Pan) || pan < kPanLeft || pan > kPanRight) return false;
   CatchUp();
   mixer_.Find(id)->pan = pan;
   Log(NowMs(), "pan " + std::to_string(id) + " " + std::to_string(pan));
+  return true;
+}
+
+bool MixingSoundDevice::SetBufferFrequency(uint32_t id, uint32_t hz) {
+  Mixer::Voice* v = mixer_.Find(id);
+  SoundFormat format = v->format;
+  format.rate = hz;
+  if (!Check(SoundCall::Frequency) || !format.Valid()) return false;
+  CatchUp();
+  v->format.rate = hz;
+  Log(NowMs(), "frequency " + std::to_string(id) + " " + std::to_string(hz));
+  return true;
+}
+
+bool MixingSoundDevice::BufferStatus(uint32_t id, uint32_t* flags) {
+  if (!Check(SoundCall::Status) || !flags) return false;
+  CatchUp();
+  const Mixer::Voice* v = mixer_.Find(id);
+  *flags = (v->playing ? kSoundStatusPlaying : 0) | (v->playing && v->looping ? kSoundStatusLooping : 0) |
+           (buffers_[id].lost ? kSoundStatusLost : 0);
+  return true;
+}
+
+bool MixingSoundDevice::RestoreBuffer(uint32_t id) {
+  if (!Check(SoundCall::Restore)) return false;
+  BufferState& b = buffers_[id];
+  if (!b.lost) return true;
+  CatchUp();
+  Mixer::Voice* v = mixer_.Find(id);
+  std::fill(v->data.begin(), v->data.end(), v->format.bits == 8 ? uint8_t{0x80} : uint8_t{0});
+  v->position = 0;
+  b.lost = false;
+  Log(NowMs(), "restore " + std::to_string(id));
   return true;
 }
 

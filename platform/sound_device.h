@@ -14,11 +14,19 @@
 //   MS play ID loop|once                     MS stop ID (it was playing)
 //   MS end ID                                a buffer played once ran out, stamped when it did
 //   MS volume ID MB    MS pan ID PAN         MS master V (every write)
+//   MS frequency ID HZ                       MS level WINDOW normal|exclusive
+//   MS primary RATE CHANNELS BITS            the output format a program asked for
+//   MS lost ID         MS restore ID         a buffer lost its memory, got it back
+//
+// For tests every call can be made to fail (FailCall) and the buffers lost
+// (LoseBuffers).
+#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -27,6 +35,29 @@
 #include "platform/sound_mixer.h"
 
 namespace platform {
+
+// The kinds of call that are counted and can be made to fail.
+enum class SoundCall : uint8_t {
+  Open,  // Available
+  CooperativeLevel,
+  CreatePrimary,
+  PrimaryFormat,
+  CreateBuffer,
+  Lock,
+  Unlock,
+  Play,
+  Stop,
+  SetPosition,
+  Positions,
+  Playing,
+  Volume,
+  Pan,
+  Frequency,
+  Status,
+  Restore,
+  StartWorker,
+  Count_
+};
 
 struct SoundSettings {
   bool enabled = true;                        // false: --no-sound
@@ -87,6 +118,18 @@ class MixingSoundDevice : public SoundDevice {
   bool PlayWave(std::span<const uint8_t> wave, bool loop, std::string* error = nullptr) override;
   bool StopWave() override;
   bool WavePlaying() override;
+  bool SetCooperativeLevel(WindowId window, SoundLevel level) override;
+  std::unique_ptr<PrimarySoundBuffer> CreatePrimaryBuffer(std::string* error = nullptr) override;
+  std::unique_ptr<SoundWorker> StartWorker(uint32_t periodMs, std::function<void()> tick) override;
+
+  // --- Faults, for tests ---
+  // The n-th call of a kind (counted from the start, 1 for the first) fails.
+  void FailCall(SoundCall kind, uint64_t nth);
+  uint64_t CallCount(SoundCall kind);
+  // Every buffer made so far loses its memory: it stops and reports itself lost.
+  void LoseBuffers();
+  // The level a window holds (Normal when it never set one).
+  SoundLevel LevelOf(WindowId window);
 
  protected:
   struct Cursors {
@@ -103,6 +146,8 @@ class MixingSoundDevice : public SoundDevice {
   virtual Cursors CursorsOf(const Mixer::Voice& voice) = 0;
   // The clock's milliseconds for the event log.
   virtual uint32_t NowMs() = 0;
+  // A worker as the back end runs it (without the lock): a thread by default.
+  virtual std::unique_ptr<SoundWorker> MakeWorker(uint32_t periodMs, std::function<void()> tick);
 
   // --- For the back end. ---
   std::unique_lock<std::mutex> LockDevice() { return std::unique_lock<std::mutex>(link_->mutex); }
@@ -125,8 +170,10 @@ class MixingSoundDevice : public SoundDevice {
   struct BufferState {
     std::vector<uint8_t> staging;  // the locked bytes while locked
     bool locked = false;
+    bool lost = false;
     uint32_t offset = 0;
   };
+  class Primary;
 
   bool AvailableLocked();
   void StopWaveLocked();
@@ -144,7 +191,13 @@ class MixingSoundDevice : public SoundDevice {
   bool BufferPlaying(uint32_t id);
   bool SetBufferVolume(uint32_t id, int32_t volume);
   bool SetBufferPan(uint32_t id, int32_t pan);
+  bool SetBufferFrequency(uint32_t id, uint32_t hz);
+  bool BufferStatus(uint32_t id, uint32_t* flags);
+  bool RestoreBuffer(uint32_t id);
   void ReleaseBuffer(uint32_t id);
+  bool SetPrimaryFormat(const SoundFormat& format);
+  // Counts a call of `kind`; false when it is to fail. With the lock held.
+  bool Check(SoundCall kind);
 
   SoundSettings settings_;
   std::shared_ptr<Link> link_;
@@ -158,6 +211,9 @@ class MixingSoundDevice : public SoundDevice {
   uint32_t waveId_ = 0;
   std::map<uint32_t, BufferState> buffers_;
   std::vector<std::string> lines_;
+  std::map<WindowId, SoundLevel> levels_;
+  std::array<uint64_t, static_cast<size_t>(SoundCall::Count_)> calls_{};
+  std::set<std::pair<SoundCall, uint64_t>> faults_;
   std::FILE* logFile_ = nullptr;
   bool logFailed_ = false;
 };

@@ -50,6 +50,8 @@ class Mixer {
   Voice& Add(uint32_t id, const SoundFormat& format, uint32_t bytes);
   void Remove(uint32_t id) { voices_.erase(id); }
   Voice* Find(uint32_t id);
+  // Every voice by id.
+  std::map<uint32_t, Voice>& voices() { return voices_; }
   void SetMasterGain(float gain) { master_ = gain; }
 
   // Source frames a voice moves on per output frame (32 fractional bits).

@@ -16,6 +16,11 @@ const char* ToString(SurfaceResult r) {
     case SurfaceResult::SurfaceLost: return "surface lost";
     case SurfaceResult::Locked: return "surface locked";
     case SurfaceResult::NotLocked: return "surface not locked";
+    case SurfaceResult::OutOfMemory: return "out of memory";
+    case SurfaceResult::InvalidObject: return "invalid object";
+    case SurfaceResult::WindowSubclassed: return "window subclassed";
+    case SurfaceResult::WindowAlreadySet: return "window already set";
+    case SurfaceResult::ExclusiveAlreadySet: return "exclusive level already held";
   }
   return "unknown result";
 }

@@ -35,6 +35,12 @@ enum class SurfaceResult : int32_t {
   SurfaceLost,      // the surface's memory was taken away: Restore() it
   Locked,           // the surface is locked
   NotLocked,        // Unlock without Lock
+  // What the host reports when the cooperative level cannot be taken.
+  OutOfMemory,          // no memory for the request
+  InvalidObject,        // the display object is not usable
+  WindowSubclassed,     // the window's procedure was replaced by someone else
+  WindowAlreadySet,     // the display object is bound to another window
+  ExclusiveAlreadySet,  // another program holds the exclusive level
 };
 
 const char* ToString(SurfaceResult r);
@@ -173,6 +179,8 @@ class SurfaceDisplay {
   virtual SurfaceResult CreateClipper(std::shared_ptr<Clipper>& out) = 0;
   virtual SurfaceResult CreatePalette(std::span<const PaletteEntry, 256> entries,
                                       std::shared_ptr<SurfacePalette>& out) = 0;
+  // Returns when the screen starts its vertical blank (a flip then shows a whole picture).
+  virtual SurfaceResult WaitForVerticalBlank() = 0;
 };
 
 // What the platform hands out.

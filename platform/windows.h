@@ -42,7 +42,14 @@ enum class MsgType : uint16_t {
 };
 
 // System commands delivered with MsgType::SysCommand.
-enum class SysCmd : uint32_t { Close = 0xF060, Minimize = 0xF020, Maximize = 0xF030, Restore = 0xF120, Move = 0xF010 };
+enum class SysCmd : uint32_t {
+  Close = 0xF060,
+  Minimize = 0xF020,
+  Maximize = 0xF030,
+  Restore = 0xF120,
+  Move = 0xF010,
+  ScreenSave = 0xF140,  // the system is about to start the screen saver
+};
 
 struct Message {
   WindowId window = 0;

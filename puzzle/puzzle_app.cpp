@@ -1,39 +1,13 @@
 #include "puzzle/puzzle_app.h"
 
 #include <cctype>
-#include <charconv>
 #include <cstdio>
 
 #include "platform/machine/machine.h"
 #include "platform/machine/sjis.h"
+#include "platform/saver_command.h"
 
 namespace puzzle {
-namespace {
-
-// A window handle written in decimal, nothing else; 0 is no handle.
-std::optional<platform::NativeHandle> ParseHandle(std::string_view text) {
-  platform::NativeHandle value = 0;
-  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value, 10);
-  if (text.empty() || ec != std::errc() || end != text.data() + text.size() || value == 0) return std::nullopt;
-  return value;
-}
-
-class AboutHandler final : public platform::DialogHandler {
- public:
-  void OnInit(platform::DialogHost&) override {}
-  bool OnCommand(platform::DialogHost& host, int id) override {
-    if (id != platform::kBoxOk && id != platform::kBoxCancel) return false;
-    host.End(id);
-    return true;
-  }
-  bool OnSysCommand(platform::DialogHost& host, platform::SysCmd cmd) override {
-    if (cmd != platform::SysCmd::Close) return false;
-    host.End(platform::kBoxCancel);
-    return true;
-  }
-};
-
-}  // namespace
 
 PuzzleCommand ParsePuzzleCommand(const std::vector<std::string>& args) {
   PuzzleCommand cmd;
@@ -46,9 +20,9 @@ PuzzleCommand ParsePuzzleCommand(const std::vector<std::string>& args) {
     case 'p':
       cmd.mode = PuzzleCommand::Mode::Preview;
       if (first.size() > 2 && first[2] == ':') {
-        cmd.parent = ParseHandle(std::string_view(first).substr(3));
+        cmd.parent = platform::ParseDecimalHandle(std::string_view(first).substr(3));
       } else if (args.size() >= 3) {
-        cmd.parent = ParseHandle(args[2]);
+        cmd.parent = platform::ParseDecimalHandle(args[2]);
       }
       break;
     case 'a':
@@ -61,19 +35,8 @@ PuzzleCommand ParsePuzzleCommand(const std::vector<std::string>& args) {
 }
 
 platform::DialogTemplate PuzzleAboutTemplate() {
-  using K = platform::DialogControl::Kind;
-  platform::DialogTemplate t;
-  t.id = kAboutDialogId;
-  t.caption = kSaverCaption;
-  t.size = {217, 55};
-  t.font = "ＭＳ Ｐゴシック";
-  t.pointSize = 9;
-  t.controls = {
-      {K::Icon, -1, "", platform::Rect::FromXYWH(11, 17, 20, 20)},
-      {K::Text, -1, kAboutText, platform::Rect::FromXYWH(40, 20, 119, 8)},
-      {K::DefaultButton, platform::kBoxOk, "OK", platform::Rect::FromXYWH(178, 7, 32, 14)},
-  };
-  return t;
+  return platform::SaverAboutTemplate(
+      kSaverCaption, -1, {{platform::DialogControl::Kind::Text, -1, kAboutText, platform::Rect::FromXYWH(40, 20, 119, 8)}});
 }
 
 std::optional<std::string> PuzzleApp::FindArchive(platform::Platform& platform) {
@@ -159,7 +122,7 @@ bool PuzzleApp::Failed(const std::string& why) {
 }
 
 void PuzzleApp::ShowAbout() {
-  AboutHandler handler;
+  platform::OkDialogHandler handler;
   platform().dialogs().RunModal(PuzzleAboutTemplate(), platform().windows().Foreground(), handler);
 }
 

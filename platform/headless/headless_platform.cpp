@@ -30,10 +30,26 @@ LocalTime VirtualClock::Local() {
 void VirtualClock::Sleep(uint32_t ms) { AdvanceTo(elapsed_ + ms); }
 
 void VirtualClock::AdvanceTo(uint64_t elapsed) {
-  // Scripted input between now and then arrives at its own time, in order.
-  while (!owner_.script_.empty() && owner_.script_.begin()->first <= elapsed) {
-    elapsed_ = std::max(elapsed_.load(), owner_.script_.begin()->first);
-    owner_.DeliverDue();
+  // Scripted input and the sound workers' ticks between now and then happen
+  // at their own times, in order (a tick before input of the same time). A
+  // tick that sleeps moves the clock on but runs no ticks itself.
+  for (;;) {
+    std::optional<uint64_t> input, tick;
+    if (!owner_.script_.empty() && owner_.script_.begin()->first <= elapsed) input = owner_.script_.begin()->first;
+    if (!ticking_) {
+      if (auto due = owner_.sound_.NextWorkerDue(); due && *due <= elapsed) tick = due;
+    }
+    if (tick && (!input || *tick <= *input)) {
+      elapsed_ = std::max(elapsed_.load(), *tick);
+      ticking_ = true;
+      owner_.sound_.RunWorkersDue(*tick);
+      ticking_ = false;
+    } else if (input) {
+      elapsed_ = std::max(elapsed_.load(), *input);
+      owner_.DeliverDue();
+    } else {
+      break;
+    }
   }
   elapsed_ = std::max(elapsed_.load(), elapsed);
 }

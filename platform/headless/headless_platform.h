@@ -47,6 +47,7 @@ class VirtualClock final : public Clock {
   HeadlessPlatform& owner_;
   uint32_t start_ = 0;
   std::atomic<uint64_t> elapsed_{0};  // written by the program's thread, read by any (sound)
+  bool ticking_ = false;              // sound workers' ticks are running
   int64_t localBaseMs_ = int64_t{946728000} * 1000;  // 2000-01-01 12:00:00
 };
 

@@ -14,6 +14,7 @@
 #include "formats/wav.h"
 #include "platform/audio_codec.h"
 #include "puzzle/bmp.h"
+#include "tests/support/sox.h"
 #include "tests/support/tool_run.h"
 #include "tools/arctool/arc_pack.h"
 
@@ -254,28 +255,19 @@ TEST_F(OpeningContent, VoicesHaveTheVoiceFormatAndFitTheirSpeechBlocks) {
 }
 
 TEST_F(OpeningContent, OurDecoderEqualsSoxOnEveryVoice) {
-  if (std::system("command -v sox >/dev/null 2>&1") != 0) GTEST_SKIP() << "sox is not installed";
-  const fs::path dir = fs::temp_directory_path() / ("opening_sox_" + std::to_string(::getpid()));
-  fs::create_directories(dir);
+  if (!testsupport::HaveSox()) GTEST_SKIP() << "sox is not installed";
   std::map<std::string, int> holds = kHolds;
   holds["kuvo_"] = -1;
   for (const auto& [name, hold] : holds) {
     const std::vector<uint8_t> wav = Entry(name + ".wav");
     formats::WavInfo info;
     ASSERT_TRUE(formats::WalkWav(wav, &info, nullptr)) << name;
-    const fs::path in = dir / (name + ".wav"), out = dir / (name + ".raw");
-    std::string error;
-    ASSERT_TRUE(arcpack::WriteHostFile(in.string(), wav, &error)) << error;
-    const std::string command = "sox '" + in.string() + "' -t raw -e signed -b 16 '" + out.string() + "' 2>&1";
-    ASSERT_EQ(std::system(command.c_str()), 0) << command;
-    const std::string raw = testsupport::Slurp(out);
-    std::vector<int16_t> theirs(raw.size() / 2);
-    for (size_t i = 0; i < theirs.size(); ++i) theirs[i] = static_cast<int16_t>(formats::Load16(reinterpret_cast<const uint8_t*>(raw.data()) + 2 * i));
+    const std::optional<std::vector<int16_t>> theirs = testsupport::SoxSamples(wav, name);
+    ASSERT_TRUE(theirs.has_value()) << name;
     const std::vector<int16_t> ours = Decoded(wav, info);
-    ASSERT_EQ(ours.size(), theirs.size()) << name;
-    EXPECT_TRUE(ours == theirs) << name << ": the decoders differ";
+    ASSERT_EQ(ours.size(), theirs->size()) << name;
+    EXPECT_TRUE(ours == *theirs) << name << ": the decoders differ";
   }
-  fs::remove_all(dir);
 }
 
 }  // namespace

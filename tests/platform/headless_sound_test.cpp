@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "platform/headless/headless_platform.h"
+#include "platform/sound_worker.h"
 #include "tests/support/tone_stream.h"
 #include "tests/support/wav_fixture.h"
 
@@ -407,6 +408,185 @@ TEST_F(HeadlessSoundTest, AToneStreamedThroughAFourSecondRingComesOutSampleExact
   // Stopped within one poll of the end.
   EXPECT_GE(report.stoppedMs, 37u + 10000);
   EXPECT_LE(report.stoppedMs, 37u + 10000 + 50);
+}
+
+
+TEST_F(HeadlessSoundTest, ThePrimaryFormatNeedsTheExclusiveLevelOfAWindow) {
+  P();
+  EXPECT_FALSE(S().SetCooperativeLevel(0, SoundLevel::Exclusive));
+  EXPECT_EQ(S().CreatePrimaryBuffer(), nullptr);  // no window has a level yet
+  ASSERT_TRUE(S().SetCooperativeLevel(7, SoundLevel::Normal));
+  std::unique_ptr<PrimarySoundBuffer> primary = S().CreatePrimaryBuffer();
+  ASSERT_NE(primary, nullptr);
+  EXPECT_FALSE(primary->SetFormat(kMono22));
+  ASSERT_TRUE(S().SetCooperativeLevel(7, SoundLevel::Exclusive));
+  EXPECT_EQ(S().LevelOf(7), SoundLevel::Exclusive);
+  EXPECT_FALSE(primary->SetFormat({22050, 3, 16}));
+  EXPECT_TRUE(primary->SetFormat({44100, 2, 16}));
+  EXPECT_EQ(primary->format(), (SoundFormat{44100, 2, 16}));
+  EXPECT_EQ(Log(), (std::vector<std::string>{"0 level 7 normal", "0 level 7 exclusive", "0 primary 44100 2 16"}));
+  // Without a device none of it is there.
+  CommonOptions quiet;
+  quiet.noSound = true;
+  P(quiet);
+  EXPECT_FALSE(S().Available());
+  EXPECT_FALSE(S().SetCooperativeLevel(7, SoundLevel::Normal));
+  EXPECT_EQ(S().CreatePrimaryBuffer(), nullptr);
+}
+
+TEST_F(HeadlessSoundTest, EveryCallFailsOnDemandAndOnlyOnce) {
+  using Call = std::function<bool(HeadlessSound&, SoundBuffer&)>;
+  const std::vector<std::pair<SoundCall, Call>> cases = {
+      {SoundCall::Open, [](HeadlessSound& s, SoundBuffer&) { return s.Available(); }},
+      {SoundCall::CooperativeLevel, [](HeadlessSound& s, SoundBuffer&) { return s.SetCooperativeLevel(3, SoundLevel::Exclusive); }},
+      {SoundCall::CreatePrimary, [](HeadlessSound& s, SoundBuffer&) { return s.CreatePrimaryBuffer() != nullptr; }},
+      {SoundCall::PrimaryFormat, [](HeadlessSound& s, SoundBuffer&) { return s.CreatePrimaryBuffer()->SetFormat(kMono22); }},
+      {SoundCall::CreateBuffer, [](HeadlessSound& s, SoundBuffer&) { return s.CreateBuffer(kMono22, 64) != nullptr; }},
+      {SoundCall::Lock, [](HeadlessSound&, SoundBuffer& b) {
+         SoundRegions r;
+         return b.Lock(0, 4, &r) && b.Unlock(r);
+       }},
+      {SoundCall::Play, [](HeadlessSound&, SoundBuffer& b) { return b.Play(true); }},
+      {SoundCall::Stop, [](HeadlessSound&, SoundBuffer& b) { return b.Stop(); }},
+      {SoundCall::SetPosition, [](HeadlessSound&, SoundBuffer& b) { return b.SetPosition(2); }},
+      {SoundCall::Positions, [](HeadlessSound&, SoundBuffer& b) { return b.Positions(nullptr, nullptr); }},
+      {SoundCall::Playing, [](HeadlessSound&, SoundBuffer& b) { return b.Play(true) && b.Playing(); }},
+      {SoundCall::Volume, [](HeadlessSound&, SoundBuffer& b) { return b.SetVolume(-100); }},
+      {SoundCall::Pan, [](HeadlessSound&, SoundBuffer& b) { return b.SetPan(100); }},
+      {SoundCall::Frequency, [](HeadlessSound&, SoundBuffer& b) { return b.SetFrequency(11025); }},
+      {SoundCall::Status, [](HeadlessSound&, SoundBuffer& b) {
+         uint32_t f = 0;
+         return b.Status(&f);
+       }},
+      {SoundCall::Restore, [](HeadlessSound&, SoundBuffer& b) { return b.Restore(); }},
+      {SoundCall::StartWorker, [](HeadlessSound& s, SoundBuffer&) { return s.StartWorker(50, [] {}) != nullptr; }},
+  };
+  for (const auto& [kind, call] : cases) {
+    SCOPED_TRACE(static_cast<int>(kind));
+    P();
+    ASSERT_TRUE(S().SetCooperativeLevel(3, SoundLevel::Exclusive));
+    auto b = S().CreateBuffer(kMono22, 64);
+    ASSERT_TRUE(b);
+    const uint64_t before = S().CallCount(kind);
+    ASSERT_TRUE(call(S(), *b)) << "works without a fault";
+    const uint64_t perCall = S().CallCount(kind) - before;
+    ASSERT_GE(perCall, 1u);
+    S().FailCall(kind, S().CallCount(kind) + 1);
+    EXPECT_FALSE(call(S(), *b));
+    EXPECT_TRUE(call(S(), *b));
+  }
+}
+
+TEST_F(HeadlessSoundTest, ALostBufferStopsFailsAndComesBackSilent) {
+  P();
+  const std::vector<int16_t> tone = Tone(441, 22050, 2205);
+  auto b = Buffer(tone);
+  ASSERT_TRUE(b->Play(true));
+  Sleep(50);
+  uint32_t flags = 0;
+  ASSERT_TRUE(b->Status(&flags));
+  EXPECT_EQ(flags, kSoundStatusPlaying | kSoundStatusLooping);
+  S().LoseBuffers();
+  ASSERT_TRUE(b->Status(&flags));
+  EXPECT_EQ(flags, kSoundStatusLost);
+  SoundRegions r;
+  EXPECT_FALSE(b->Lock(0, 2, &r));
+  EXPECT_FALSE(b->Play(true));
+  Sleep(50);
+  ASSERT_TRUE(b->Restore());
+  ASSERT_TRUE(b->Status(&flags));
+  EXPECT_EQ(flags, 0u);
+  ASSERT_TRUE(b->Play(true));
+  Sleep(50);
+  const std::vector<int16_t> record = S().Record();
+  ASSERT_EQ(record.size(), 3307u);
+  for (size_t k = 0; k < 1102; ++k) ASSERT_EQ(record[k], tone[k]) << k;
+  // Silent from the loss on: nothing played while lost, the restored memory is empty.
+  for (size_t k = 1103; k < record.size(); ++k) ASSERT_EQ(record[k], 0) << k;
+  const std::vector<std::string> log = Log();
+  EXPECT_NE(std::find(log.begin(), log.end(), "50 lost 1"), log.end());
+  EXPECT_NE(std::find(log.begin(), log.end(), "100 restore 1"), log.end());
+}
+
+TEST_F(HeadlessSoundTest, TheFrequencySetsThePace) {
+  P();
+  auto b = Buffer(std::vector<int16_t>(22050, 1000));
+  EXPECT_FALSE(b->SetFrequency(100));
+  ASSERT_TRUE(b->SetFrequency(11025));
+  ASSERT_TRUE(b->Play(true));
+  Sleep(1000);
+  uint32_t play = 0;
+  ASSERT_TRUE(b->Positions(&play, nullptr));
+  EXPECT_EQ(play, 11025u * 2);
+}
+
+TEST_F(HeadlessSoundTest, ABufferRecordHoldsTheFramesItPlayedInOrder) {
+  P();
+  S().KeepBufferRecords();
+  std::vector<int16_t> ramp(300);
+  for (size_t i = 0; i < ramp.size(); ++i) ramp[i] = static_cast<int16_t>(i * 7);
+  auto once = Buffer(ramp);
+  auto looping = Buffer(ramp);
+  ASSERT_TRUE(once->Play(false));
+  ASSERT_TRUE(looping->Play(true));
+  Sleep(50);  // 1102 frames
+  auto samples = [&](uint32_t id) {
+    const std::vector<uint8_t> bytes = S().BufferRecord(id);
+    std::vector<int16_t> out(bytes.size() / 2);
+    std::memcpy(out.data(), bytes.data(), out.size() * 2);
+    return out;
+  };
+  EXPECT_EQ(samples(1), ramp);
+  const std::vector<int16_t> loop = samples(2);
+  ASSERT_EQ(loop.size(), 1102u);
+  for (size_t k = 0; k < loop.size(); ++k) ASSERT_EQ(loop[k], ramp[k % ramp.size()]) << k;
+  EXPECT_TRUE(S().BufferRecord(9).empty());
+}
+
+TEST_F(HeadlessSoundTest, WorkersTickInTimeOrderWithTheClockAtTheirTime) {
+  P();
+  std::vector<std::string> ticks;
+  auto a = S().StartWorker(50, [&] {
+    ticks.push_back("a" + std::to_string(platform_->clock().NowMs()));
+    // A tick that sleeps moves the clock but runs no other tick inside it.
+    platform_->clock().Sleep(5);
+  });
+  Sleep(10);
+  auto b = S().StartWorker(30, [&] { ticks.push_back("b" + std::to_string(platform_->clock().NowMs())); });
+  EXPECT_EQ(S().StartWorker(0, [] {}), nullptr);
+  Sleep(90);
+  // b's tick of 70 waits for a's sleep; at 100 a goes first (started first) and b follows when a's sleep ends.
+  EXPECT_EQ(ticks, (std::vector<std::string>{"b40", "a50", "b70", "a100", "b105"}));
+  // A wait for messages moves the clock as a sleep does.
+  ticks.clear();
+  platform_->windows().WaitMessage(platform_->clock().NowMs() + 40);
+  EXPECT_EQ(ticks, (std::vector<std::string>{"b130"}));
+  a->Stop();
+  ticks.clear();
+  Sleep(100);
+  EXPECT_EQ(ticks, (std::vector<std::string>{"b160", "b190", "b220"}));
+  b.reset();
+  ticks.clear();
+  Sleep(100);
+  EXPECT_TRUE(ticks.empty());
+}
+
+TEST(ThreadSoundWorker, TicksOnItsOwnThreadUntilStopped) {
+  std::atomic<int> ticks{0};
+  std::atomic<bool> otherThread{true};
+  const std::thread::id self = std::this_thread::get_id();
+  ThreadSoundWorker worker(5, [&] {
+    if (std::this_thread::get_id() == self) otherThread = false;
+    ++ticks;
+  });
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (ticks < 3 && std::chrono::steady_clock::now() < until) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  worker.Stop();
+  const int stopped = ticks;
+  EXPECT_GE(stopped, 3);
+  EXPECT_TRUE(otherThread);
+  std::this_thread::sleep_for(std::chrono::milliseconds(30));
+  EXPECT_EQ(ticks, stopped);
 }
 
 }  // namespace

@@ -44,11 +44,15 @@ TEST(CommonOptions, EveryOptionAndValueIsChecked) {
       {{"--local-time", "1601-01-01"}, nullptr, nullptr},
       {{"--cd", "C:\\GAME"}, nullptr, [](auto& o) { return o.launcherFolder == "C:\\GAME"; }, kLauncher},
       {{"--system-log", "log.txt"}, nullptr, [](auto& o) { return o.systemLog == "log.txt"; }, kLauncher},
+      {{"--cd", "C:\\OP", "--trace", "t.txt"}, nullptr,
+       [](auto& o) { return o.launcherFolder == "C:\\OP" && o.openingTrace == "t.txt"; }, kOpening},
       // Unknown and misspelled options, options of other programs.
       {{"--rot", "/tmp/r"}, "unknown option --rot"},
       {{"--headles"}, "unknown option --headles"},
       {{"--root=/tmp/r", "--Run-for", "5"}, "unknown option --Run-for"},
       {{"--cd", "C:\\GAME"}, "--cd is not an option of this program", nullptr, kSavers},
+      {{"--trace", "t.txt"}, "--trace is not an option of this program", nullptr, kLauncher},
+      {{"--system-log", "log.txt"}, "--system-log is not an option of this program", nullptr, kOpening},
       // Missing, empty, repeated and unwanted values.
       {{"--run-for"}, "--run-for needs a value (MS)"},
       {{"--root", ""}, "--root needs a folder"},

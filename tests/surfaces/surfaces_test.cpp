@@ -366,6 +366,16 @@ TEST_F(SurfacesTest, TheNthCallOfAKindFailsOnDemand) {
   std::unique_ptr<SurfaceDisplay> second;
   EXPECT_EQ(p_.surfaces().Open(second), R::Failed);
   EXPECT_EQ(second, nullptr);
+
+  // A fault may report a chosen result, as the host's calls do.
+  dev.FailCall(SurfaceCall::CooperativeLevel, 2, R::ExclusiveAlreadySet);
+  EXPECT_EQ(display_->SetCooperativeLevel(win_, CooperativeLevel::Exclusive), R::ExclusiveAlreadySet);
+  EXPECT_STREQ(ToString(R::ExclusiveAlreadySet), "exclusive level already held");
+  // Waiting for the vertical blank returns at once and is counted.
+  dev.FailCall(SurfaceCall::VerticalBlank, 2, R::SurfaceLost);
+  EXPECT_EQ(display_->WaitForVerticalBlank(), R::Ok);
+  EXPECT_EQ(display_->WaitForVerticalBlank(), R::SurfaceLost);
+  EXPECT_EQ(dev.CallCount(SurfaceCall::VerticalBlank), 2u);
 }
 
 }  // namespace
