@@ -13,7 +13,8 @@ constexpr int kMaxBackups = 999;
 
 }  // namespace
 
-Registry::Registry(std::string root) : root_(std::move(root)), file_(root_ + "/" + std::string(kHiveFile)) {}
+Registry::Registry(std::string root, Faults* faults)
+    : root_(std::move(root)), faults_(faults), file_(root_ + "/" + std::string(kHiveFile)) {}
 
 const RegistryHive& Registry::Load() {
   host::Identity now = host::StatIdentity(file_);
@@ -86,6 +87,11 @@ WinError Registry::Update(Edit edit) {
       return e;
     }
   }
+  if (WinError e = faults_ ? faults_->Next(FaultKind::Reg) : kErrorSuccess) {
+    loaded_ = {};
+    lastWhy_ = "injected fault";
+    return e;
+  }
   WinError e = host::WriteFileAtomic(file_, hive_.Serialize(), &why);
   loaded_ = {};
   if (e != kErrorSuccess) {
@@ -110,6 +116,8 @@ WinError Registry::CreateKey(std::string_view key) {
   if (KeyExists(key)) return kErrorSuccess;
   return Update([&](RegistryHive& h) { return h.Create(key); });
 }
+
+WinError Registry::Change(const std::function<WinError(RegistryHive&)>& edit) { return Update(edit); }
 
 WinError Registry::DeleteKey(std::string_view key) {
   return Update([&](RegistryHive& h) { return h.Delete(key); });
