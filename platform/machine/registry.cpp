@@ -194,6 +194,13 @@ WinError Registry::GetNumber(std::string_view key, std::string_view name, uint32
   return kErrorSuccess;
 }
 
+WinError Registry::ReadKey(std::string_view key, const std::function<void(const RegistryHive::Key&)>& read) {
+  const RegistryHive::Key* k = Load().Find(key);
+  if (!k) return kErrorFileNotFound;
+  read(*k);
+  return kErrorSuccess;
+}
+
 WinError Registry::SubkeyNames(std::string_view key, std::vector<std::string>& out) {
   out.clear();
   const RegistryHive::Key* k = Load().Find(key);

@@ -61,6 +61,8 @@ class Registry {
   WinError GetNumber(std::string_view key, std::string_view name, uint32_t& out);
   WinError GetValue(std::string_view key, std::string_view name, RegistryValue& out);
 
+  // Hands the key to `read` (2 when it is missing); nothing is changed.
+  WinError ReadKey(std::string_view key, const std::function<void(const RegistryHive::Key&)>& read);
   WinError SubkeyNames(std::string_view key, std::vector<std::string>& out);
   WinError ValueNames(std::string_view key, std::vector<std::string>& out);
 
