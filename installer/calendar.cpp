@@ -226,7 +226,9 @@ void Installer::RemoveCalendar() {
     return;
   }
   bool ok = true;
-  auto removed = [](pm::WinError e) { return e == pm::kErrorSuccess || e == pm::kErrorFileNotFound; };
+  auto removed = [](pm::WinError e) {
+    return e == pm::kErrorSuccess || e == pm::kErrorFileNotFound || e == pm::kErrorPathNotFound;
+  };
   for (const char* name : kRemoved) ok &= removed(m.files().Delete(Join(folder, Sjis(name))));
   ok &= removed(m.files().RemoveFolder(folder));
   const std::string startMenu = Join(m.folders().StartMenuPrograms(), Sjis(kCalendarName));

@@ -143,7 +143,7 @@ bool RemoveRecordedFiles(pm::Machine& machine, std::string_view key, const std::
       continue;
     }
     const pm::WinError del = stat == pm::kErrorSuccess ? machine.files().Delete(e.path) : pm::kErrorSuccess;
-    if (del != pm::kErrorSuccess && del != pm::kErrorFileNotFound) {
+    if (del != pm::kErrorSuccess && del != pm::kErrorFileNotFound && del != pm::kErrorPathNotFound) {
       ok = false;
       kept.push_back(e.path);
     }
