@@ -108,11 +108,13 @@ struct Fixture {
 // One installer on a root, as the launcher runs it.
 class InstallerRun {
  public:
-  explicit InstallerRun(const std::string& root, std::vector<platform::ScriptedAnswer> answers = {}) {
+  explicit InstallerRun(const std::string& root, std::vector<platform::ScriptedAnswer> answers = {},
+                        std::vector<std::string> openWindows = {}) {
     platform::CommonOptions o;
     o.headless = true;
     o.root = root;
     o.answers = std::move(answers);
+    o.openWindows = std::move(openWindows);
     platform_ = std::make_unique<platform::headless::HeadlessPlatform>(o);
     engine_ = std::make_unique<launcher::Engine>(*platform_, launcher::EngineOptions{});
     directx_ = std::make_unique<DirectXSetupStandIn>(machine());
@@ -121,6 +123,7 @@ class InstallerRun {
   }
 
   std::optional<uint16_t> Run(std::initializer_list<Arg> args) { return installer_->SystemCommand(Args(args)); }
+  std::optional<uint16_t> Run(const launcher::ScriptArguments& args) { return installer_->SystemCommand(args); }
 
   pm::Machine& machine() { return platform_->machine(); }
   platform::headless::HeadlessPlatform& platform() { return *platform_; }
