@@ -28,7 +28,9 @@ uint32_t MaxFileOf(const pm::RegistryHive::Key& key) {
   return n;
 }
 
-std::vector<RecordEntry> EntriesOf(const pm::RegistryHive::Key& key) {
+}  // namespace
+
+std::vector<RecordEntry> RecordEntries(const pm::RegistryHive::Key& key) {
   const uint32_t n = MaxFileOf(key);
   std::vector<RecordEntry> out;
   for (const auto& [name, value] : key.values) {
@@ -40,6 +42,8 @@ std::vector<RecordEntry> EntriesOf(const pm::RegistryHive::Key& key) {
   std::sort(out.begin(), out.end(), [](const RecordEntry& a, const RecordEntry& b) { return a.number < b.number; });
   return out;
 }
+
+namespace {
 
 pm::RegistryValue Number(uint32_t n) {
   std::string data(4, '\0');
@@ -58,7 +62,7 @@ std::pair<std::string_view, std::string_view> SplitLast(std::string_view path) {
 
 std::vector<RecordEntry> ReadRecord(pm::Registry& registry, std::string_view key) {
   std::vector<RecordEntry> out;
-  registry.ReadKey(key, [&](const pm::RegistryHive::Key& k) { out = EntriesOf(k); });
+  registry.ReadKey(key, [&](const pm::RegistryHive::Key& k) { out = RecordEntries(k); });
   return out;
 }
 
@@ -69,35 +73,43 @@ bool IsRecorded(pm::Registry& registry, std::string_view key, std::string_view p
   return false;
 }
 
+pm::WinError AppendToRecord(pm::RegistryHive& hive, std::string_view key, std::string_view path) {
+  pm::RegistryHive::Key* k = nullptr;
+  if (pm::WinError e = hive.Create(key, &k)) return e;
+  for (const RecordEntry& e : RecordEntries(*k)) {
+    if (sjis::EqualsNoCase(e.path, path)) return pm::kErrorSuccess;
+  }
+  uint32_t n = MaxFileOf(*k);
+  while (n != UINT32_MAX && k->Value(std::to_string(n))) ++n;
+  if (n == UINT32_MAX) return pm::kErrorInvalidParameter;
+  k->SetValue(std::to_string(n), {pm::kRegString, std::string(path)});
+  k->SetValue(kMaxFile, Number(n + 1));
+  return pm::kErrorSuccess;
+}
+
 pm::WinError RecordInstalledFile(pm::Registry& registry, std::string_view key, std::string_view path) {
+  // Listed already: no registry change at all.
   if (IsRecorded(registry, key, path)) return pm::kErrorSuccess;
-  return registry.Change([&](pm::RegistryHive& h) {
-    pm::RegistryHive::Key* k = nullptr;
-    if (pm::WinError e = h.Create(key, &k)) return e;
-    uint32_t n = MaxFileOf(*k);
-    while (n != UINT32_MAX && k->Value(std::to_string(n))) ++n;
-    if (n == UINT32_MAX) return pm::kErrorInvalidParameter;
-    k->SetValue(std::to_string(n), {pm::kRegString, std::string(path)});
-    k->SetValue(kMaxFile, Number(n + 1));
-    return pm::kErrorSuccess;
-  });
+  return registry.Change([&](pm::RegistryHive& h) { return AppendToRecord(h, key, path); });
+}
+
+pm::WinError RewriteRecordIn(pm::RegistryHive& hive, std::string_view key, const std::vector<std::string>& kept) {
+  pm::RegistryHive::Key* k = hive.Find(key);
+  if (!k) return pm::kErrorFileNotFound;
+  if (kept.empty() && k->subkeys.empty()) return hive.Delete(key);
+  std::vector<std::string> old;
+  for (const auto& [name, value] : k->values) {
+    if (EntryNumber(name) || sjis::EqualsNoCase(name, kMaxFile)) old.push_back(name);
+  }
+  for (const std::string& name : old) k->DeleteValue(name);
+  for (size_t i = 0; i < kept.size(); ++i) k->SetValue(std::to_string(i), {pm::kRegString, kept[i]});
+  if (!kept.empty()) k->SetValue(kMaxFile, Number(static_cast<uint32_t>(kept.size())));
+  return pm::kErrorSuccess;
 }
 
 pm::WinError RewriteRecord(pm::Registry& registry, std::string_view key, const std::vector<std::string>& kept) {
   if (kept.empty() && !registry.KeyExists(key)) return pm::kErrorSuccess;
-  return registry.Change([&](pm::RegistryHive& h) {
-    pm::RegistryHive::Key* k = h.Find(key);
-    if (!k) return pm::kErrorFileNotFound;
-    if (kept.empty() && k->subkeys.empty()) return h.Delete(key);
-    std::vector<std::string> old;
-    for (const auto& [name, value] : k->values) {
-      if (EntryNumber(name) || sjis::EqualsNoCase(name, kMaxFile)) old.push_back(name);
-    }
-    for (const std::string& name : old) k->DeleteValue(name);
-    for (size_t i = 0; i < kept.size(); ++i) k->SetValue(std::to_string(i), {pm::kRegString, kept[i]});
-    if (!kept.empty()) k->SetValue(kMaxFile, Number(static_cast<uint32_t>(kept.size())));
-    return pm::kErrorSuccess;
-  });
+  return registry.Change([&](pm::RegistryHive& h) { return RewriteRecordIn(h, key, kept); });
 }
 
 bool IsBareName(std::string_view name) {

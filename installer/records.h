@@ -31,6 +31,8 @@ struct RecordEntry {
 
 // The entries of a record in the order of their numbers (none when the key is missing).
 std::vector<RecordEntry> ReadRecord(pm::Registry& registry, std::string_view key);
+// The same, of a record key already read.
+std::vector<RecordEntry> RecordEntries(const pm::RegistryHive::Key& key);
 
 // Whether the record lists `path` (ASCII letters compared without case).
 bool IsRecorded(pm::Registry& registry, std::string_view key, std::string_view path);
@@ -39,10 +41,14 @@ bool IsRecorded(pm::Registry& registry, std::string_view key, std::string_view p
 // change (the key is made when missing). A number that is taken already is
 // never overwritten: the path goes to the first free one from "MaxFile".
 pm::WinError RecordInstalledFile(pm::Registry& registry, std::string_view key, std::string_view path);
+// The same change, made in a hive.
+pm::WinError AppendToRecord(pm::RegistryHive& hive, std::string_view key, std::string_view path);
 
 // In one registry change: the record lists `kept` (numbered from 0) and
 // nothing else, or, when `kept` is empty, the key is deleted.
 pm::WinError RewriteRecord(pm::Registry& registry, std::string_view key, const std::vector<std::string>& kept);
+// The same change, made in a hive (2 when the key is missing).
+pm::WinError RewriteRecordIn(pm::RegistryHive& hive, std::string_view key, const std::vector<std::string>& kept);
 
 // True for a name without a folder: not empty, no '\' (a second byte 0x5C
 // of a two-byte character is none), '/' or ':', not "." or "..".
