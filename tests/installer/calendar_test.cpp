@@ -105,6 +105,24 @@ TEST_F(Calendar, TheFolderMayFillThePathLimitAndNoMore) {
   }
 }
 
+// "表" is 95 5C: its second byte is no backslash to strip.
+TEST_F(Calendar, AFolderEndingInATwoByteCharacterKeepsIt) {
+  for (const char* typed : {"C:\\表", "C:\\表\\"}) {
+    pm::TemporaryRoot root(FastFolder());
+    Fixture::Lay(root);
+    InstallerRun run(root.path(), {1, {K::ControlText, 1003, typed}, 1});
+    run.Run({11});
+    EXPECT_EQ(run.texts().back(), kDone) << typed;
+    std::string dir;
+    root.machine().registry().GetString(kCalendarKey, "InstallDir", dir);
+    EXPECT_EQ(dir, Sjis("C:\\表")) << typed;
+    EXPECT_EQ(Read(root.machine(), "C:\\表\\HOLIDAY.DAT"), "calendar HOLIDAY.DAT") << typed;
+    run.Run({1003});
+    EXPECT_FALSE(root.machine().files().Exists(Sjis("C:\\表"))) << typed;
+    EXPECT_FALSE(root.machine().registry().KeyExists(kCalendarKey)) << typed;
+  }
+}
+
 TEST_F(Calendar, FoldersThatAreRefused) {
   for (const char* typed : {"C:\\", "C:", "Programs\\Cal", "\\Cal", "C:\\NO\\SUCH\\PARENT", "C:\\a|b"}) {
     InstallerRun run(root_.path(), {1, {K::ControlText, 1003, typed}, 1});

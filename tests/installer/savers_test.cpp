@@ -177,6 +177,20 @@ TEST_F(Savers, NamesWithAFolderAreRefusedBeforeAnyChange) {
   EXPECT_EQ(Read(m(), "C:\\WINDOWS\\SYSTEM\\表.SCR"), "hyou");
 }
 
+// "ア" is 83 41 and "ヂ" 83 61: only their second bytes differ, by the ASCII case bit.
+TEST_F(Savers, TwoByteNamesAreNotFoldedLikeLetters) {
+  ASSERT_TRUE(root_.Put(Sjis("Q:\\saver\\ア.SCR"), "a"));
+  ASSERT_TRUE(root_.Put(Sjis("Q:\\saver\\ヂ.SCR"), "di"));
+  InstallerRun run(root_.path());
+  run.Run({2, "ア.SCR"});
+  run.Run({2, "ヂ.SCR"});
+  EXPECT_EQ(Record(), std::vector<std::string>({Sjis("C:\\WINDOWS\\SYSTEM\\ア.SCR"), Sjis("C:\\WINDOWS\\SYSTEM\\ヂ.SCR")}));
+  run.Run({1001});
+  EXPECT_FALSE(m().files().Exists(Sjis("C:\\WINDOWS\\SYSTEM\\ア.SCR")));
+  EXPECT_FALSE(m().files().Exists(Sjis("C:\\WINDOWS\\SYSTEM\\ヂ.SCR"))) << "left unlisted";
+  EXPECT_FALSE(m().registry().KeyExists(kSaverRecord));
+}
+
 TEST_F(Savers, CancelRefusalAndShortfallChangeNothing) {
   const std::string before = Tree(root_.path() + "/C") + m().registry().Export() + m().settings().Text();
   for (const char* title : {"画面のプロパティ", "画面のﾌﾟﾛﾊﾟﾃｨ"}) {
