@@ -28,8 +28,19 @@ uint32_t NextDueAfter(uint32_t due, uint32_t period, uint32_t now) {
 }  // namespace
 
 Engine::Engine(platform::Platform& platform, EngineOptions options)
-    : platform_(platform), options_(std::move(options)), variables_(addresses_, *this) {
+    : platform_(platform),
+      options_(std::move(options)),
+      display_([this](const platform::Rect& r) {
+        if (!windowAlive_) return;
+        platform_.windows().Invalidate(mainWindow_, r);
+        platform_.windows().Update(mainWindow_);
+      }),
+      variables_(addresses_, *this) {
   addresses_.Map(kScriptMemoryAddress, memory_.bytes());
+}
+
+void Engine::PostClose() {
+  if (windowAlive_) platform_.windows().Post({mainWindow_, MsgType::Close, 0, 0, 0});
 }
 
 Engine::~Engine() {

@@ -27,6 +27,7 @@
 
 #include "launcher/archives.h"
 #include "launcher/config.h"
+#include "launcher/display_state.h"
 #include "launcher/expressions.h"
 #include "launcher/input.h"
 #include "launcher/memory.h"
@@ -129,6 +130,12 @@ class Engine final : public FatalReporter, public TickSource, private platform::
 
   // Display.
   DisplayMode displayMode() const { return displayMode_; }
+  // The palettes and draw offset the system commands reach; its ShowRect
+  // invalidates that part of the main window and repaints it at once.
+  DisplayState& display() { return display_; }
+  // Posts a close message to the main window: the launcher ends once the
+  // running command returns.
+  void PostClose();
   const LauncherMenu& menu() const { return menu_; }
   platform::WindowId mainWindow() const { return mainWindow_; }
 
@@ -203,6 +210,7 @@ class Engine final : public FatalReporter, public TickSource, private platform::
   std::function<void(const platform::PaintSession&)> painter_;
   std::function<void(uint32_t)> debugCommand_;
 
+  DisplayState display_;
   AddressSpace addresses_;
   ScriptMemory memory_;
   Variables variables_;

@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "installer/directx.h"
+#include "installer/installer.h"
 #include "launcher/engine.h"
 #include "launcher/interpreter.h"
 #include "launcher/system_commands.h"
@@ -34,19 +36,21 @@ int Launcher(platform::Platform& platform, const std::vector<std::string>& args)
                  machine::sjis::ToUtf8Lossy(options.folder).c_str(), platform.machine().root().c_str());
     return 2;
   }
-  std::FILE* log = systemLog.empty() ? stderr : std::fopen(systemLog.c_str(), "w");
-  if (!log) {
+  std::FILE* log = systemLog.empty() ? nullptr : std::fopen(systemLog.c_str(), "w");
+  if (!systemLog.empty() && !log) {
     std::fprintf(stderr, "launcher: cannot write %s\n", systemLog.c_str());
     return 2;
   }
-  launcher::SystemCommandLog installer([log](const std::string& line) {
-    std::fprintf(log, "%s%s\n", log == stderr ? "launcher: system command " : "", line.c_str());
+  launcher::Engine engine(platform, options);
+  installer::DirectXSetupStandIn directx(platform.machine());
+  installer::Installer installer(engine, directx);
+  launcher::SystemCommandTrace trace(installer, [log](const std::string& line) {
+    std::fprintf(log, "%s\n", line.c_str());
     std::fflush(log);
   });
-  launcher::Engine engine(platform, options);
-  launcher::InterpreterRunner runner(&installer);
+  launcher::InterpreterRunner runner(log ? static_cast<launcher::SystemCommands*>(&trace) : &installer);
   const int code = engine.Run(runner);
-  if (log != stderr) std::fclose(log);
+  if (log) std::fclose(log);
   return code;
 }
 

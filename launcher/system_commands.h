@@ -21,17 +21,21 @@ class SystemCommands {
   virtual std::optional<uint16_t> SystemCommand(const ScriptArguments& args) = 0;
 };
 
-// The stand-in until the installer exists: every command is written as one
-// line ("1, \"BOWLING.SCR\"") to the sink and answers nothing.
-class SystemCommandLog final : public SystemCommands {
+// A trace of the commands another implementation runs: each is written as
+// one line to the sink when it returns, with its answer when it has one
+// ("1, \"BOWLING.SCR\"", "8, 4 => 0").
+class SystemCommandTrace final : public SystemCommands {
  public:
-  explicit SystemCommandLog(std::function<void(const std::string& line)> sink) : sink_(std::move(sink)) {}
+  SystemCommandTrace(SystemCommands& inner, std::function<void(const std::string& line)> sink)
+      : inner_(inner), sink_(std::move(sink)) {}
   std::optional<uint16_t> SystemCommand(const ScriptArguments& args) override {
-    sink_(args.Describe());
-    return std::nullopt;
+    std::optional<uint16_t> answer = inner_.SystemCommand(args);
+    sink_(args.Describe() + (answer ? " => " + std::to_string(*answer) : std::string()));
+    return answer;
   }
 
  private:
+  SystemCommands& inner_;
   std::function<void(const std::string&)> sink_;
 };
 

@@ -23,6 +23,7 @@ std::unique_ptr<Platform> CreatePlatform(const CommonOptions& options, std::stri
     if (error) *error = problem;
     return nullptr;
   }
+  if (!options.boxLog.empty() && !headless->OpenBoxLog(options.boxLog, error)) return nullptr;
   return headless;
 }
 

@@ -51,6 +51,19 @@ bool PendingPaint(const Windows& windows, uint32_t now, Message& out) {
   return false;
 }
 
+// Whether one of `windows` (records with `spec`) that is not a child, or a
+// window of another program named in `others`, has the title `title`.
+template <class Windows>
+bool TopLevelTitleOpen(const Windows& windows, const std::vector<std::string>& others, const std::string& title) {
+  for (const auto& [id, w] : windows) {
+    if (w.spec.kind != WindowKind::Child && w.spec.title == title) return true;
+  }
+  for (const std::string& other : others) {
+    if (other == title) return true;
+  }
+  return false;
+}
+
 // Close destroys the window, SysCommand Close posts Close, SysCommand
 // Minimize minimizes, Paint validates; the rest returns 0.
 int64_t StandardDefaultHandler(WindowSystem& ws, const Message& msg);

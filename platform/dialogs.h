@@ -1,6 +1,7 @@
 #pragma once
 // Message boxes and modal dialogs described by data.
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -62,6 +63,9 @@ class Dialogs {
   // Runs the dialog until the handler ends it; returns the end code, or -1
   // when it cannot be shown.
   virtual int RunModal(const DialogTemplate& tmpl, WindowId parent, DialogHandler& handler) = 0;
+  // The shell's folder browser (file-system folders only): the chosen folder
+  // (UTF-8), or nothing when none was chosen.
+  virtual std::optional<std::string> BrowseForFolder(WindowId owner, const std::string& title) = 0;
 };
 
 // Dialog units to pixels for the dialogs' 9-point font.

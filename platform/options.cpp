@@ -31,18 +31,29 @@ std::string Text(std::string& out, const std::string& v, const char* what) {
   return {};
 }
 
-std::string IntList(std::vector<int>& out, const std::string& s) {
-  std::vector<int> list;
+bool ParseInt(std::string_view part, int& v) {
+  auto [p, ec] = std::from_chars(part.data(), part.data() + part.size(), v);
+  return !part.empty() && ec == std::errc() && p == part.data() + part.size();
+}
+
+// "6,1003=C:\GAMES,=C:\X,1": answers, control texts and folder choices.
+std::string AnswerList(std::vector<ScriptedAnswer>& out, const std::string& s) {
+  std::vector<ScriptedAnswer> list;
   size_t pos = 0;
   for (;;) {
     size_t comma = s.find(',', pos);
     std::string_view part = std::string_view(s).substr(pos, comma == std::string::npos ? std::string::npos : comma - pos);
+    const size_t eq = part.find('=');
     int v = 0;
-    auto [p, ec] = std::from_chars(part.data(), part.data() + part.size(), v);
-    if (part.empty() || ec != std::errc() || p != part.data() + part.size()) {
-      return "takes numbers separated by commas";
+    if (eq == 0) {
+      list.emplace_back(ScriptedAnswer::Kind::Folder, 0, std::string(part.substr(1)));
+    } else if (eq != std::string_view::npos && ParseInt(part.substr(0, eq), v)) {
+      list.emplace_back(ScriptedAnswer::Kind::ControlText, v, std::string(part.substr(eq + 1)));
+    } else if (eq == std::string_view::npos && ParseInt(part, v)) {
+      list.emplace_back(v);
+    } else {
+      return "takes answers separated by commas: N (a button), ID=TEXT (a control's text) or =TEXT (a folder)";
     }
-    list.push_back(v);
     if (comma == std::string::npos) break;
     pos = comma + 1;
   }
@@ -76,6 +87,7 @@ struct OptionRow {
   std::string_view help;   // one line; "\n" starts a continuation line
   uint32_t programs;       // the programs that take it
   std::string (*store)(CommonOptions& o, const std::string& value);
+  bool repeatable = false; // may be given more than once (each value is kept)
 };
 
 constexpr OptionRow kOptions[] = {
@@ -119,8 +131,10 @@ constexpr OptionRow kOptions[] = {
        if (!ParseInputScript(v, events, &error)) return error;
        return Text(o.input, v, "a script");
      }},
-    {"--answers", "N,N,...", "headless answers to message boxes and dialogs, in order", kEveryProgram,
-     [](CommonOptions& o, const std::string& v) { return IntList(o.answers, v); }},
+    {"--answers", "A,A,...", "headless answers to message boxes and dialogs, in order: N a box's\n"
+                             "answer or a button, ID=TEXT a dialog control's text, =TEXT the\n"
+                             "folder browser's choice", kEveryProgram,
+     [](CommonOptions& o, const std::string& v) { return AnswerList(o.answers, v); }},
     {"--start-ms", "N", "headless clock's first reading", kEveryProgram,
      [](CommonOptions& o, const std::string& v) { return Millis(o.startMs, v); }},
     {"--local-time", "TIME", "headless local time at start, \"YYYY-MM-DD HH:MM:SS[.mmm]\"", kEveryProgram,
@@ -156,6 +170,29 @@ constexpr OptionRow kOptions[] = {
     {"--sound-log", "FILE", "write every sound event to FILE, one line each", kEveryProgram,
      [](CommonOptions& o, const std::string& v) { return Text(o.soundLog, v, "a file name"); }},
 
+    // The machine and the desktop around the program: faults, other programs' windows, the box log.
+    {"--fault", "KIND:N[:ERROR]", "fail the N-th change of KIND on the machine with ERROR (repeatable;\n"
+                                  "KIND copy, truncate, delete, mkdir, rmdir, reg, ini, settings or\n"
+                                  "write; ERROR 112 for copy and write, else 5)", kEveryProgram,
+     [](CommonOptions& o, const std::string& v) {
+       machine::FaultSpec spec;
+       std::string problem = machine::ParseFaultSpec(v, spec);
+       if (problem.empty()) o.faults.push_back(spec);
+       return problem;
+     },
+     true},
+    {"--open-window", "TITLE", "a window of another program with this title is open (repeatable)", kEveryProgram,
+     [](CommonOptions& o, const std::string& v) {
+       if (v.empty()) return std::string("needs a title");
+       o.openWindows.push_back(v);
+       return None();
+     },
+     true},
+    {"--box-log", "FILE", "headless: write every box and dialog to FILE, one line each:\n"
+                          "box<TAB>caption<TAB>text<TAB>buttons<TAB>answer or\n"
+                          "dialog<TAB>id<TAB>caption<TAB>result", kEveryProgram,
+     [](CommonOptions& o, const std::string& v) { return Text(o.boxLog, v, "a file name"); }},
+
     // The launcher.
     {"--cd", "FOLDER", "the program's folder, a Windows path of the machine such as Q:\\\n"
                        "(the CD drive, the default) or C:\\GAME", kLauncher | kOpening,
@@ -163,8 +200,8 @@ constexpr OptionRow kOptions[] = {
        if (v.empty() || !machine::sjis::FromUtf8(v)) return std::string("takes a folder of the machine");
        return Text(o.launcherFolder, v, "a folder");
      }},
-    {"--system-log", "FILE", "until the installer exists, system commands are written one a\n"
-                             "line to this host file (default: standard error)", kLauncher,
+    {"--system-log", "FILE", "write every system command to this host file, one a line, with\n"
+                             "its answer: 8, 4 => 1", kLauncher,
      [](CommonOptions& o, const std::string& v) { return Text(o.systemLog, v, "a file name"); }},
 
     // The opening player.
@@ -272,7 +309,7 @@ ParsedCommandLine ParseCommonOptions(int argc, const char* const* argv, uint32_t
       out.error = name + " needs a value (" + std::string(row->value) + ")";
     }
     if (!out.error.empty()) continue;
-    if (!row->value.empty() && std::find(given.begin(), given.end(), row) != given.end()) {
+    if (!row->value.empty() && !row->repeatable && std::find(given.begin(), given.end(), row) != given.end()) {
       out.error = name + " is given twice";
       continue;
     }

@@ -12,8 +12,23 @@
 #include <vector>
 
 #include "platform/geometry.h"
+#include "platform/machine/faults.h"
 
 namespace platform {
+
+// One scripted answer of a headless run (--answers), taken in order by the
+// boxes and dialogs shown: a box's answer or a dialog's button (Press), the
+// text of a dialog's control ("1003=C:\GAMES", ControlText), or the choice
+// in a folder browser ("=C:\GAMES", Folder). Texts are UTF-8.
+struct ScriptedAnswer {
+  enum class Kind : uint8_t { Press, ControlText, Folder };
+  ScriptedAnswer(int press = 0) : value(press) {}  // NOLINT: a number is a press
+  ScriptedAnswer(Kind k, int v, std::string t) : kind(k), value(v), text(std::move(t)) {}
+  Kind kind = Kind::Press;
+  int value = 0;  // Press: the answer or button id; ControlText: the control id
+  std::string text;
+  bool operator==(const ScriptedAnswer&) const = default;
+};
 
 struct CommonOptions {
   bool headless = false;               // --headless
@@ -30,7 +45,8 @@ struct CommonOptions {
 
   // Headless scripting (ignored by a real display).
   std::string input;                   // --input "T:key:27;T:move:10,10;T:click;..."
-  std::vector<int> answers;            // --answers 6,7,1: box and dialog answers in order
+  std::vector<ScriptedAnswer> answers; // --answers 6,1003=C:\X,=C:\Y,1: answers in order
+  std::string boxLog;                  // --box-log FILE: every box and dialog, one line each
   std::optional<uint32_t> startMs;     // --start-ms N: the clock's first reading
   std::string localTime;               // --local-time "YYYY-MM-DD HH:MM:SS[.mmm]"
 
@@ -40,6 +56,10 @@ struct CommonOptions {
   bool noMixer = false;                  // --no-mixer: no master volume control, full level
   std::string recordSound;               // --record-sound FILE.wav: headless, the mix at 22,050 Hz
   std::string soundLog;                  // --sound-log FILE: one line per sound event
+
+  // The machine and the desktop around the program.
+  std::vector<machine::FaultSpec> faults;  // --fault KIND:N[:ERROR], repeatable
+  std::vector<std::string> openWindows;    // --open-window TITLE (UTF-8), repeatable
 
   // The launcher.
   std::string launcherFolder;          // --cd FOLDER: a Windows path (UTF-8 as given); the opening player's too

@@ -171,6 +171,13 @@ class WindowSystem {
   // The single-instance test across processes: true when a window of this
   // class name and title exists in any running program of the collection.
   virtual bool FindRunning(const std::string& className, const std::string& title) = 0;
+
+  // Whether a top-level window titled exactly `title` (UTF-8) is open: one of
+  // the program's own, or one of another program that --open-window names.
+  virtual bool TopLevelWindowExists(const std::string& title) = 0;
+  // Asks the system to restart (a set-up that needs it); the program closes
+  // its own windows. No back end restarts the host: they say so.
+  virtual void RequestRestart() = 0;
 };
 
 }  // namespace platform

@@ -51,10 +51,67 @@ std::string BoxLine(const BoxLogEntry& entry) {
   return line;
 }
 
+namespace {
+
+std::string LogField(const std::string& text) {
+  std::string out;
+  for (char c : text) {
+    switch (c) {
+      case '\n': out += "\\n"; break;
+      case '\r': out += "\\r"; break;
+      case '\t': out += "\\t"; break;
+      default: out += c;
+    }
+  }
+  return out;
+}
+
+const char* ButtonsName(BoxButtons b) {
+  switch (b) {
+    case BoxButtons::Ok: return "OK";
+    case BoxButtons::OkCancel: return "OKCancel";
+    case BoxButtons::YesNo: return "YesNo";
+    case BoxButtons::YesNoCancel: return "YesNoCancel";
+    case BoxButtons::RetryCancel: return "RetryCancel";
+  }
+  return "OK";
+}
+
+}  // namespace
+
+std::string BoxLogLine(const BoxLogEntry& entry) {
+  if (entry.dialog) {
+    return "dialog\t" + std::to_string(entry.dialogId) + "\t" + LogField(entry.caption) + "\t" +
+           std::to_string(entry.result);
+  }
+  return "box\t" + LogField(entry.caption) + "\t" + LogField(entry.text) + "\t" + ButtonsName(entry.buttons) +
+         "\t" + AnswerText(entry);
+}
+
+BoxReport::~BoxReport() {
+  if (log_) std::fclose(log_);
+}
+
+bool BoxReport::OpenLog(const std::string& path, std::string* error) {
+  if (log_) std::fclose(log_);
+  log_ = std::fopen(path.c_str(), "w");
+  if (!log_ && error) *error = "cannot write the box log " + path;
+  return log_ != nullptr;
+}
+
 void BoxReport::Report(const BoxLogEntry& entry) {
-  if (!out_) return;
-  std::fprintf(out_, "headless: %s\n", BoxLine(entry).c_str());
-  std::fflush(out_);
+  ReportLine(BoxLine(entry), BoxLogLine(entry));
+}
+
+void BoxReport::ReportLine(const std::string& stderrText, const std::string& logLine) {
+  if (out_) {
+    std::fprintf(out_, "headless: %s\n", stderrText.c_str());
+    std::fflush(out_);
+  }
+  if (log_) {
+    std::fprintf(log_, "%s\n", logLine.c_str());
+    std::fflush(log_);
+  }
 }
 
 }  // namespace platform::headless

@@ -78,7 +78,7 @@ HeadlessPlatform::HeadlessPlatform(CommonOptions options)
     std::fprintf(stderr, "headless: %s\n", err.c_str());
   }
   for (auto& [t, ev] : events) ScheduleInput(t, ev);
-  for (int a : o.answers) QueueAnswer(a);
+  for (const ScriptedAnswer& a : o.answers) QueueAnswer(a);
   if (o.runForMs) ScheduleInput(*o.runForMs, InputEvent{InputEvent::Kind::End, 0, {}});
 }
 
@@ -308,6 +308,15 @@ WindowId HeadlessPlatform::Foreground() {
 
 bool HeadlessPlatform::FindRunning(const std::string& className, const std::string& title) {
   return locks_.IsHeld(className + "\n" + title);
+}
+
+bool HeadlessPlatform::TopLevelWindowExists(const std::string& title) {
+  return TopLevelTitleOpen(wins_, options().openWindows, title);
+}
+
+void HeadlessPlatform::RequestRestart() {
+  ++restarts_;
+  boxReport_.ReportLine("restart of the system asked for (nothing restarts)", "restart");
 }
 
 void HeadlessPlatform::Post(const Message& msg) { queue_.Post(msg, clock_.NowMs()); }
@@ -570,18 +579,26 @@ void HeadlessPlatform::LogBox(BoxLogEntry entry) {
   boxLog_.push_back(std::move(entry));
 }
 
+std::optional<ScriptedAnswer> HeadlessPlatform::TakeAnswer(ScriptedAnswer::Kind kind) {
+  if (answers_.empty() || answers_.front().kind != kind) return std::nullopt;
+  ScriptedAnswer a = std::move(answers_.front());
+  answers_.pop_front();
+  return a;
+}
+
 int HeadlessPlatform::MessageBox(WindowId, const std::string& text, const std::string& caption, BoxButtons buttons,
-                                 BoxIcon) {
+                                 BoxIcon icon) {
   int result = kBoxOk;
-  if (!answers_.empty()) {
-    result = answers_.front();
-    answers_.pop_front();
+  if (std::optional<ScriptedAnswer> a = TakeAnswer(ScriptedAnswer::Kind::Press)) {
+    result = a->value;
   } else if (buttons == BoxButtons::YesNo || buttons == BoxButtons::YesNoCancel) {
     result = kBoxYes;
   } else if (buttons == BoxButtons::RetryCancel) {
     result = kBoxCancel;
   }
-  LogBox({false, 0, caption, text, buttons, result, clock_.NowMs(), {}});
+  BoxLogEntry entry{false, 0, caption, text, buttons, result, clock_.NowMs(), {}};
+  entry.icon = icon;
+  LogBox(std::move(entry));
   return result;
 }
 
@@ -598,10 +615,12 @@ int HeadlessPlatform::RunModal(const DialogTemplate& tmpl, WindowId, DialogHandl
   handler.OnInit(host);
   entry.dialogRect = host.WindowRect();
   while (!host.result_) {
-    if (!answers_.empty()) {
-      int id = answers_.front();
-      answers_.pop_front();
-      handler.OnCommand(host, id);
+    if (std::optional<ScriptedAnswer> a = TakeAnswer(ScriptedAnswer::Kind::ControlText)) {
+      host.SetControlText(a->value, a->text);
+      continue;
+    }
+    if (std::optional<ScriptedAnswer> a = TakeAnswer(ScriptedAnswer::Kind::Press)) {
+      handler.OnCommand(host, a->value);
       continue;
     }
     // Nobody answers: Escape, then the close box, then give up.
@@ -612,6 +631,14 @@ int HeadlessPlatform::RunModal(const DialogTemplate& tmpl, WindowId, DialogHandl
   entry.result = *host.result_;
   LogBox(std::move(entry));
   return *host.result_;
+}
+
+std::optional<std::string> HeadlessPlatform::BrowseForFolder(WindowId, const std::string&) {
+  // The next answer "=TEXT" chooses TEXT ("=" alone: nothing); without one
+  // the browser is closed without a choice and no answer is taken.
+  std::optional<ScriptedAnswer> a = TakeAnswer(ScriptedAnswer::Kind::Folder);
+  if (!a || a->text.empty()) return std::nullopt;
+  return a->text;
 }
 
 }  // namespace platform::headless

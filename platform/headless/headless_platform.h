@@ -69,8 +69,13 @@ class HeadlessPlatform final : public Platform, private WindowSystem, private Di
   VirtualClock& virtualClock() { return clock_; }
   // Input at `atMs` milliseconds after the start (not the clock's reading).
   void ScheduleInput(uint64_t atMs, InputEvent ev);
-  // The next answer of a message box (a BoxResult) or dialog (a command id).
-  void QueueAnswer(int answer) { answers_.push_back(answer); }
+  // The next answer of a message box (a BoxResult) or dialog (a command id),
+  // a dialog control's text or a folder browser's choice.
+  void QueueAnswer(ScriptedAnswer answer) { answers_.push_back(std::move(answer)); }
+  // Every box and dialog also goes to this host file (--box-log).
+  bool OpenBoxLog(const std::string& path, std::string* error) { return boxReport_.OpenLog(path, error); }
+  // How often a restart of the system was asked for.
+  int restartRequests() const { return restarts_; }
   const std::vector<BoxLogEntry>& boxLog() const { return boxLog_; }
   void SetCursor(Point p) { cursor_ = p; }
   // The framebuffer of a live window, pixels 0x00RRGGBB top-down; null if none.
@@ -144,6 +149,8 @@ class HeadlessPlatform final : public Platform, private WindowSystem, private Di
   WindowId Foreground() override;
   WindowId Focus() override { return Exists(focus_) ? focus_ : 0; }
   bool FindRunning(const std::string& className, const std::string& title) override;
+  bool TopLevelWindowExists(const std::string& title) override;
+  void RequestRestart() override;
 
   // Display8
   void DrawIndexed(const PaintSession& session, const IndexedView& src, const ColorTable& colors,
@@ -154,6 +161,9 @@ class HeadlessPlatform final : public Platform, private WindowSystem, private Di
   int MessageBox(WindowId owner, const std::string& text, const std::string& caption, BoxButtons buttons,
                  BoxIcon icon) override;
   int RunModal(const DialogTemplate& tmpl, WindowId parent, DialogHandler& handler) override;
+  std::optional<std::string> BrowseForFolder(WindowId owner, const std::string& title) override;
+  // The next scripted answer when it is of `kind`, taken off the queue.
+  std::optional<ScriptedAnswer> TakeAnswer(ScriptedAnswer::Kind kind);
 
   // Internals
   Win* Find(WindowId w);
@@ -181,7 +191,8 @@ class HeadlessPlatform final : public Platform, private WindowSystem, private Di
   WindowId main_ = 0;
   MessageQueue queue_;
   std::multimap<uint64_t, InputEvent> script_;
-  std::deque<int> answers_;
+  std::deque<ScriptedAnswer> answers_;
+  int restarts_ = 0;
   std::vector<BoxLogEntry> boxLog_;
   BoxReport boxReport_;
   std::map<NativeHandle, Rect> native_;

@@ -144,6 +144,9 @@ WinError Files::Open(std::string_view path, OpenMode mode, std::unique_ptr<File>
     struct stat st {};
     if (write && (stat(hp.host.c_str(), &st) != 0 || IsReadOnly(hp, st))) return kErrorAccessDenied;
   }
+  if (write) {
+    if (WinError e = Fault(FaultKind::Write)) return e;
+  }
   // Never blocks on a FIFO; anything but a regular file is refused below.
   int flags = O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | (write ? O_RDWR : O_RDONLY);
   if (mode == OpenMode::Create) flags |= O_CREAT | O_TRUNC;
@@ -170,9 +173,10 @@ WinError Files::ReadWhole(std::string_view path, std::string& out, size_t limit)
   return host::ReadFile(hp.host, limit, out);
 }
 
-WinError Files::ReplaceWhole(std::string_view path, std::string_view bytes) {
+WinError Files::ReplaceWhole(std::string_view path, std::string_view bytes, FaultKind kind) {
   HostPath hp;
   if (WinError e = ResolveForWrite(path, hp)) return e;
+  if (WinError e = Fault(kind)) return e;
   return host::WriteFileAtomic(hp.host, bytes);
 }
 
@@ -187,7 +191,10 @@ WinError Files::Copy(std::string_view from, std::string_view to, bool failIfExis
   if (dst.exists && dst.host == src.host) return kErrorSharingViolation;
   struct stat st {};
   if (stat(src.host.c_str(), &st) != 0) return WinErrorFromErrno(errno);
-  return host::CopyFileAtomic(src.host, dst.host, IsReadOnly(src, st) ? 0444 : 0644);
+  host::CopyFaults faults;
+  faults.failWith = Fault(FaultKind::Copy);
+  faults.shortSource = Fault(FaultKind::Truncate) != kErrorSuccess;
+  return host::CopyFileAtomic(src.host, dst.host, IsReadOnly(src, st) ? 0444 : 0644, nullptr, faults);
 }
 
 WinError Files::Delete(std::string_view path) {
@@ -195,6 +202,7 @@ WinError Files::Delete(std::string_view path) {
   if (WinError e = paths_.Resolve(path, hp)) return e;
   if (!hp.exists) return kErrorFileNotFound;
   if (WinError e = ResolveForWrite(path, hp)) return e;
+  if (WinError e = Fault(FaultKind::Delete)) return e;
   if (unlink(hp.host.c_str()) != 0) return WinErrorFromErrno(errno);
   return kErrorSuccess;
 }
@@ -204,6 +212,7 @@ WinError Files::CreateFolder(std::string_view path) {
   if (WinError e = paths_.Resolve(path, hp)) return e;
   if (hp.exists) return kErrorAlreadyExists;
   if (hp.onCd) return kErrorAccessDenied;
+  if (WinError e = Fault(FaultKind::Mkdir)) return e;
   if (mkdir(hp.host.c_str(), 0755) != 0) return errno == EEXIST ? kErrorAlreadyExists : WinErrorFromErrno(errno);
   return kErrorSuccess;
 }
@@ -214,6 +223,7 @@ WinError Files::RemoveFolder(std::string_view path) {
   if (!hp.exists) return kErrorFileNotFound;
   if (!hp.directory) return kErrorDirectory;
   if (hp.onCd || hp.path.parts.empty()) return kErrorAccessDenied;
+  if (WinError e = Fault(FaultKind::Rmdir)) return e;
   if (rmdir(hp.host.c_str()) != 0) {
     return errno == ENOTEMPTY || errno == EEXIST ? kErrorDirNotEmpty : WinErrorFromErrno(errno);
   }

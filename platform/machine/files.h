@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "platform/machine/errors.h"
+#include "platform/machine/faults.h"
 #include "platform/machine/paths.h"
 #include "platform/machine/settings.h"
 
@@ -67,7 +68,9 @@ struct DirEntry {
 
 class Files {
  public:
-  Files(Paths& paths, Settings& settings) : paths_(paths), settings_(settings) {}
+  // Changes are counted, and fail when armed, in `faults` (when given).
+  Files(Paths& paths, Settings& settings, Faults* faults = nullptr)
+      : paths_(paths), settings_(settings), faults_(faults) {}
 
   WinError Open(std::string_view path, OpenMode mode, std::unique_ptr<File>& out);
 
@@ -75,10 +78,12 @@ class Files {
   // read then), 5 for anything but a regular file.
   WinError ReadWhole(std::string_view path, std::string& out, size_t limit = size_t{64} << 20);
   // Replaces or creates the file atomically (temporary file, then rename).
-  WinError ReplaceWhole(std::string_view path, std::string_view bytes);
+  // The change counts as a fault step of `kind` (INI files count as Ini).
+  WinError ReplaceWhole(std::string_view path, std::string_view bytes, FaultKind kind = FaultKind::Write);
 
   // Copies a file; an existing target is replaced unless `failIfExists` (80).
-  // The target gets the source's read-only attribute.
+  // The target gets the source's read-only attribute. The copy goes through
+  // a temporary file: a copy that fails leaves the target as it was.
   WinError Copy(std::string_view from, std::string_view to, bool failIfExists);
   WinError Delete(std::string_view path);
   // Creates one folder; its parent must exist (3), the name must not (183).
@@ -117,8 +122,11 @@ class Files {
   // read-only files (5), a missing folder on the way (3).
   WinError ResolveForWrite(std::string_view path, HostPath& out);
 
+  WinError Fault(FaultKind kind) { return faults_ ? faults_->Next(kind) : kErrorSuccess; }
+
   Paths& paths_;
   Settings& settings_;
+  Faults* faults_;
 };
 
 }  // namespace platform::machine

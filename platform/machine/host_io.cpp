@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstring>
@@ -269,7 +270,8 @@ WinError WriteFileNew(const std::string& path, std::string_view bytes, std::stri
   return exists ? kErrorFileExists : e;
 }
 
-WinError CopyFileAtomic(const std::string& from, const std::string& to, unsigned mode, std::string* why) {
+WinError CopyFileAtomic(const std::string& from, const std::string& to, unsigned mode, std::string* why,
+                        const CopyFaults& faults) {
   WinError error = kErrorSuccess;
   int in = OpenRegular(from, error, why);
   if (in < 0) return error;
@@ -278,20 +280,43 @@ WinError CopyFileAtomic(const std::string& from, const std::string& to, unsigned
     close(in);
     return e;
   }
+  struct stat st {};
+  const uint64_t expected = fstat(in, &st) == 0 ? static_cast<uint64_t>(st.st_size) : 0;
+  const uint64_t readable = faults.shortSource ? expected / 2 : UINT64_MAX;
+  WinError failure = kErrorSuccess;  // a failure that errno does not tell
   WinError e = WriteThroughTemporary(
       to, static_cast<mode_t>(mode),
       [&](int out) {
         char buffer[65536];
+        uint64_t copied = 0;
         for (;;) {
-          ssize_t n = read(in, buffer, sizeof buffer);
+          if (faults.failWith != kErrorSuccess && copied >= expected / 2) {
+            failure = faults.failWith;
+            errno = EIO;
+            return false;
+          }
+          size_t want = sizeof buffer;
+          if (faults.failWith != kErrorSuccess) want = static_cast<size_t>(std::min<uint64_t>(want, expected / 2 - copied));
+          want = static_cast<size_t>(std::min<uint64_t>(want, readable - copied));
+          ssize_t n = want == 0 ? 0 : read(in, buffer, want);
           if (n < 0 && errno == EINTR) continue;
           if (n < 0) return false;
-          if (n == 0) return true;
+          if (n == 0) {
+            if (copied >= expected) return true;
+            failure = kErrorHandleEof;
+            errno = EIO;
+            return false;
+          }
           if (!WriteAll(out, std::string_view(buffer, static_cast<size_t>(n)))) return false;
+          copied += static_cast<uint64_t>(n);
         }
       },
       [&](const std::string& temp) { return rename(temp.c_str(), to.c_str()) == 0; }, why);
   close(in);
+  if (e != kErrorSuccess && failure != kErrorSuccess) {
+    Say(why, "cannot write " + to + (failure == kErrorHandleEof ? ": the source ended early" : ": injected fault"));
+    return failure;
+  }
   return e;
 }
 

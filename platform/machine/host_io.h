@@ -50,9 +50,19 @@ WinError WriteFileAtomic(const std::string& path, std::string_view bytes, std::s
 // Like WriteFileAtomic, but never replaces anything: 80 when `path` exists.
 WinError WriteFileNew(const std::string& path, std::string_view bytes, std::string* why = nullptr);
 
+// Faults a copy is to suffer (see faults.h): fail with `failWith` after
+// writing part of the target; read only half of the source.
+struct CopyFaults {
+  WinError failWith = kErrorSuccess;
+  bool shortSource = false;
+};
+
 // Copies the regular file `from` over or into `to` the same way, giving the
-// copy the permission bits `mode`.
-WinError CopyFileAtomic(const std::string& from, const std::string& to, unsigned mode, std::string* why = nullptr);
+// copy the permission bits `mode`. A source that yields fewer bytes than its
+// size when the copy began (it shrank, or could not be read to its end)
+// fails the copy with 38 and leaves the target as it was.
+WinError CopyFileAtomic(const std::string& from, const std::string& to, unsigned mode, std::string* why = nullptr,
+                        const CopyFaults& faults = {});
 
 // Removes the temporary files in `folder` whose writers are gone; returns
 // how many it removed.

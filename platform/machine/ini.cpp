@@ -76,7 +76,7 @@ WinError IniFiles::Update(std::string_view file, Edit edit) {
   if (!edit(doc)) return kErrorInvalidParameter;
   std::string after = doc.Serialize();
   if (after == before) return kErrorSuccess;
-  return files_.ReplaceWhole(PathOf(file), after);
+  return files_.ReplaceWhole(PathOf(file), after, FaultKind::Ini);
 }
 
 WinError IniFiles::WriteString(std::string_view file, std::string_view section, std::string_view key,

@@ -36,20 +36,22 @@ std::string CanonicalRoot(const std::string& root, bool create, std::string& why
 
 Machine::Machine(const std::string& root, bool create)
     : root_(CanonicalRoot(root, create, problem_)),
-      settings_(root_.empty() ? root : root_),
+      settings_(root_.empty() ? root : root_, &faults_),
       folders_(settings_),
       paths_(root_.empty() ? root : root_),
-      files_(paths_, settings_),
+      files_(paths_, settings_, &faults_),
       ini_(files_, (root_.empty() ? root : root_) + "/" + std::string(kLockFile)),
-      registry_(root_.empty() ? root : root_) {
+      registry_(root_.empty() ? root : root_, &faults_) {
   if (root_.empty()) {
     root_ = root;
     return;
   }
   CheckOwnFiles();
-  if (!create) return;
-  LayOut();
-  Tidy(root_);
+  if (create) {
+    LayOut();
+    Tidy(root_);
+  }
+  faults_.Reset();  // the program's own changes count from here
 }
 
 void Machine::Tidy(const std::string& root) {

@@ -11,6 +11,7 @@
 //   ini()       INI files by the private-profile rules
 //   registry()  the current user's registry
 //   settings()  screen saver active, desktop wallpaper, platform kind
+//   faults()    the changes counted by kind, and faults injected into them
 // Shift-JIS helpers are in sjis.h. The layout of the root is in layout.h.
 //
 // Texts crossing these interfaces are code page 932 bytes; host file names
@@ -19,6 +20,7 @@
 #include <string>
 
 #include "platform/machine/errors.h"
+#include "platform/machine/faults.h"
 #include "platform/machine/files.h"
 #include "platform/machine/folders.h"
 #include "platform/machine/ini.h"
@@ -46,6 +48,8 @@ class Machine {
   IniFiles& ini() { return ini_; }
   Registry& registry() { return registry_; }
   Settings& settings() { return settings_; }
+  // Counts from 0 when the constructor returns; nothing is armed then.
+  Faults& faults() { return faults_; }
 
   // Puts right what processes that died left in the root at `root` (a
   // canonical host path): their temporary files, a screen-saver setting a
@@ -65,6 +69,7 @@ class Machine {
 
   std::string problem_;  // before root_: finding the root may fill it
   std::string root_;
+  Faults faults_;
   Settings settings_;
   Folders folders_;
   Paths paths_;

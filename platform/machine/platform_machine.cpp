@@ -11,6 +11,7 @@ machine::Machine& Platform::machine() {
   if (!machine_) {
     machine_ =
         std::make_shared<machine::Machine>(options_.root.empty() ? posix::DefaultRootDirectory() : options_.root);
+    for (const machine::FaultSpec& f : options_.faults) machine_->faults().Arm(f);
   }
   return *machine_;
 }

@@ -13,7 +13,8 @@ constexpr int kMaxBackups = 999;
 
 }  // namespace
 
-Registry::Registry(std::string root) : root_(std::move(root)), file_(root_ + "/" + std::string(kHiveFile)) {}
+Registry::Registry(std::string root, Faults* faults)
+    : root_(std::move(root)), faults_(faults), file_(root_ + "/" + std::string(kHiveFile)) {}
 
 const RegistryHive& Registry::Load() {
   host::Identity now = host::StatIdentity(file_);
@@ -86,6 +87,11 @@ WinError Registry::Update(Edit edit) {
       return e;
     }
   }
+  if (WinError e = faults_ ? faults_->Next(FaultKind::Reg) : kErrorSuccess) {
+    loaded_ = {};
+    lastWhy_ = "injected fault";
+    return e;
+  }
   WinError e = host::WriteFileAtomic(file_, hive_.Serialize(), &why);
   loaded_ = {};
   if (e != kErrorSuccess) {
@@ -110,6 +116,8 @@ WinError Registry::CreateKey(std::string_view key) {
   if (KeyExists(key)) return kErrorSuccess;
   return Update([&](RegistryHive& h) { return h.Create(key); });
 }
+
+WinError Registry::Change(const std::function<WinError(RegistryHive&)>& edit) { return Update(edit); }
 
 WinError Registry::DeleteKey(std::string_view key) {
   return Update([&](RegistryHive& h) { return h.Delete(key); });
@@ -183,6 +191,13 @@ WinError Registry::GetNumber(std::string_view key, std::string_view name, uint32
   if (v.type != kRegNumber || v.data.size() != 4) return kErrorUnsupportedType;
   out = 0;
   for (int i = 3; i >= 0; --i) out = (out << 8) | static_cast<uint8_t>(v.data[static_cast<size_t>(i)]);
+  return kErrorSuccess;
+}
+
+WinError Registry::ReadKey(std::string_view key, const std::function<void(const RegistryHive::Key&)>& read) {
+  const RegistryHive::Key* k = Load().Find(key);
+  if (!k) return kErrorFileNotFound;
+  read(*k);
   return kErrorSuccess;
 }
 

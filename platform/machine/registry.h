@@ -19,12 +19,14 @@
 // 87 a name or data that cannot be stored, 161 a malformed key path,
 // 1630 a value of another type, 234 a string cut to fit a buffer.
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "platform/machine/errors.h"
+#include "platform/machine/faults.h"
 #include "platform/machine/host_io.h"
 #include "platform/machine/registry_hive.h"
 
@@ -32,8 +34,9 @@ namespace platform::machine {
 
 class Registry {
  public:
-  // `root` is the machine's host folder.
-  explicit Registry(std::string root);
+  // `root` is the machine's host folder. Changes are counted, and fail when
+  // armed, in `faults` (when given).
+  explicit Registry(std::string root, Faults* faults = nullptr);
 
   bool KeyExists(std::string_view key);
   // Creates the key and every missing parent; an existing key is fine.
@@ -46,6 +49,9 @@ class Registry {
   WinError SetNumber(std::string_view key, std::string_view name, uint32_t value);
   WinError SetValue(std::string_view key, std::string_view name, const RegistryValue& value);
   WinError DeleteValue(std::string_view key, std::string_view name);
+  // Several edits as one change: all are written or none. `edit` returns
+  // 0, or the error that leaves the registry as it was.
+  WinError Change(const std::function<WinError(RegistryHive&)>& edit);
 
   WinError GetString(std::string_view key, std::string_view name, std::string& out);
   // Copies the string into `buffer` and always terminates it; when it does
@@ -55,6 +61,8 @@ class Registry {
   WinError GetNumber(std::string_view key, std::string_view name, uint32_t& out);
   WinError GetValue(std::string_view key, std::string_view name, RegistryValue& out);
 
+  // Hands the key to `read` (2 when it is missing); nothing is changed.
+  WinError ReadKey(std::string_view key, const std::function<void(const RegistryHive::Key&)>& read);
   WinError SubkeyNames(std::string_view key, std::vector<std::string>& out);
   WinError ValueNames(std::string_view key, std::vector<std::string>& out);
 
@@ -78,6 +86,7 @@ class Registry {
   WinError KeepDamaged(std::string* why);
 
   std::string root_;
+  Faults* faults_;
   std::string file_;
   host::Identity loaded_;
   RegistryHive hive_;

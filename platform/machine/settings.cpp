@@ -66,7 +66,8 @@ std::optional<PlatformKind> ParsePlatformKind(std::string_view name) {
   return std::nullopt;
 }
 
-Settings::Settings(std::string root) : root_(std::move(root)), file_(root_ + "/" + std::string(kSettingsFile)) {}
+Settings::Settings(std::string root, Faults* faults)
+    : root_(std::move(root)), faults_(faults), file_(root_ + "/" + std::string(kSettingsFile)) {}
 
 const IniDocument& Settings::Load() {
   host::Identity now = host::StatIdentity(file_);
@@ -90,6 +91,10 @@ WinError Settings::UpdateLocked(Edit edit, std::string* why) {
     return readError_;
   }
   if (!edit(doc)) return kErrorInvalidParameter;
+  if (WinError e = faults_ ? faults_->Next(FaultKind::Settings) : kErrorSuccess) {
+    if (why) *why = std::string(kSettingsFile) + " cannot be written: injected fault";
+    return e;
+  }
   std::string writeWhy;
   if (WinError e = host::WriteFileAtomic(file_, doc.Serialize(), &writeWhy)) {
     if (why) *why = std::string(kSettingsFile) + " cannot be written: " + writeWhy;

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "platform/machine/errors.h"
+#include "platform/machine/faults.h"
 #include "platform/machine/host_io.h"
 #include "platform/machine/ini_document.h"
 
@@ -41,8 +42,9 @@ struct DiskSpace {
 
 class Settings {
  public:
-  // `root` is the machine's host folder.
-  explicit Settings(std::string root);
+  // `root` is the machine's host folder. Changes are counted, and fail when
+  // armed, in `faults` (when given).
+  explicit Settings(std::string root, Faults* faults = nullptr);
 
   bool ScreenSaverActive();  // default true
   WinError SetScreenSaverActive(bool active);
@@ -93,6 +95,7 @@ class Settings {
   std::string MarkerFile() const;
 
   std::string root_;
+  Faults* faults_;
   std::string file_;
   host::Identity loaded_;
   IniDocument doc_;

@@ -10,9 +10,9 @@
 
 namespace platform::machine {
 
-TemporaryRoot::TemporaryRoot() {
+TemporaryRoot::TemporaryRoot(const std::string& parent) {
   const char* tmp = std::getenv("TMPDIR");
-  std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/oxa-root-XXXXXX";
+  std::string pattern = (parent.empty() ? std::string(tmp && *tmp ? tmp : "/tmp") : parent) + "/oxa-root-XXXXXX";
   std::vector<char> buffer(pattern.begin(), pattern.end());
   buffer.push_back('\0');
   if (mkdtemp(buffer.data())) path_ = buffer.data();

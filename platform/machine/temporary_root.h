@@ -15,7 +15,8 @@ namespace platform::machine {
 
 class TemporaryRoot {
  public:
-  TemporaryRoot();
+  // The root is made in `parent` (a host folder), else in $TMPDIR or /tmp.
+  explicit TemporaryRoot(const std::string& parent = {});
   ~TemporaryRoot();
   TemporaryRoot(const TemporaryRoot&) = delete;
   TemporaryRoot& operator=(const TemporaryRoot&) = delete;

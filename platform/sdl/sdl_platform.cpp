@@ -431,6 +431,14 @@ class SdlPlatform final : public Platform, private WindowSystem, private Display
     return locks_.IsHeld(className + "\n" + title);
   }
 
+  bool TopLevelWindowExists(const std::string& title) override {
+    return TopLevelTitleOpen(wins_, options().openWindows, title);
+  }
+
+  void RequestRestart() override {
+    std::fprintf(stderr, "restart of the system asked for (the desktop back end restarts nothing)\n");
+  }
+
   // ------------------------------------------------------------ queue
 
   void Post(const Message& msg) override { queue_.Post(msg, clock_.NowMs()); }
@@ -898,6 +906,10 @@ class SdlPlatform final : public Platform, private WindowSystem, private Display
     }
     return *host.result_;
   }
+
+  // A dialog here shows its texts and buttons as a message box: nothing can
+  // be typed and no folder browser opens.
+  std::optional<std::string> BrowseForFolder(WindowId, const std::string&) override { return std::nullopt; }
 
   // Lives until SDL has closed its connections, which may still report
   // errors about foreign windows that went away.

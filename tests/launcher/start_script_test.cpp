@@ -1,7 +1,9 @@
 // The launcher program running the start script the build makes
 // (generated/launcher/cd: MES.ARC and ZETRUN.INI), its menu walked with
-// scripted keys and pointer clicks; the stand-in installer writes the system
-// commands it is given to a log.
+// scripted keys and pointer clicks; the trace of the installer writes the
+// system commands it runs to a log, with the answers of those that have one.
+// This CD holds no files to install, so every box is answered by default and
+// every install ends with its failure box.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -102,14 +104,16 @@ TEST_F(StartScript, EveryItemNamesItsCommand) {
             "1, \"BATTING.SCR\"\n"
             "1, \"WORKTIME.SCR\"\n"
             "1, \"FLOWERS.SCR\"\n"
-            "52\n"  // the stand-in answers nothing, so the puzzle saver is not installed
+            "52 => 1\n"  // the warning answered OK: the runtime libraries, then the puzzle saver
+            "50\n"
+            "1, \"TILEPUZ.SCR\", \"PUZZLE.ARC\"\n"
             "51\n"
             "4, 1, 0, 0\n"
             "31\n"
             "11\n"
             "50\n"
             "9\n"
-            "0\n"
+            "0 => 0\n"  // no DirectX, and its set-up finds nothing on this CD
             "1001\n"
             "1002\n"
             "1003\n"

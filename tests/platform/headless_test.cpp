@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include "platform/headless/headless_platform.h"
 #include "platform/keys.h"
@@ -302,6 +303,102 @@ TEST_F(HeadlessTest, DialogsRunTheirHandlerUntilItEnds) {
   EXPECT_EQ(e.text, "line\nOK");
   Size px = DialogUnitsToPixels({217, 55});
   EXPECT_EQ(e.dialogRect, Rect::FromXYWH((640 - px.width) / 2, (480 - px.height) / 2, px.width, px.height));
+}
+
+// A dialog whose handler reads its edit control and opens the folder
+// browser: scripted control texts and folder choices reach it in order, and
+// answers of the wrong kind are left for whoever takes that kind.
+class FolderDialog : public DialogHandler {
+ public:
+  explicit FolderDialog(Dialogs& dialogs) : dialogs_(dialogs) {}
+  void OnInit(DialogHost&) override {}
+  bool OnCommand(DialogHost& host, int id) override {
+    if (id == 1004) {
+      if (std::optional<std::string> chosen = dialogs_.BrowseForFolder(0, "ディレクトリの指定")) {
+        host.SetControlText(1003, *chosen);
+      }
+    } else if (id == 1 || id == 2) {
+      typed = host.ControlText(1003);
+      host.End(id);
+    }
+    return true;
+  }
+  bool OnSysCommand(DialogHost&, SysCmd) override { return false; }
+  std::string typed;
+  Dialogs& dialogs_;
+};
+
+TEST_F(HeadlessTest, DialogControlsAndTheFolderBrowserTakeScriptedTexts) {
+  using K = ScriptedAnswer::Kind;
+  const DialogTemplate t{104, "folder", {187, 73}, "font", 9, {{DialogControl::Kind::Edit, 1003, "C:\\Default", {}}}};
+  struct Case {
+    std::vector<ScriptedAnswer> answers;
+    int result;
+    const char* typed;
+  };
+  const Case cases[] = {
+      {{}, kBoxCancel, "C:\\Default"},                                      // nobody answers: Escape
+      {{1}, kBoxOk, "C:\\Default"},                                         // OK keeps the text shown
+      {{{K::ControlText, 1003, "D:\\表"}, 1}, kBoxOk, "D:\\表"},              // typed, then OK
+      {{1004, {K::Folder, 0, "E:\\Chosen"}, 1}, kBoxOk, "E:\\Chosen"},      // browsed
+      {{1004, {K::Folder, 0, ""}, 1}, kBoxOk, "C:\\Default"},               // browser closed without a choice
+      {{1004, 1}, kBoxOk, "C:\\Default"},                                   // no folder answer: the press stays for OK
+  };
+  for (const Case& c : cases) {
+    auto o = Options();
+    o.answers = c.answers;
+    HeadlessPlatform p(o);
+    FolderDialog d(p.dialogs());
+    EXPECT_EQ(p.dialogs().RunModal(t, 0, d), c.result);
+    EXPECT_EQ(d.typed, c.typed);
+  }
+  // A box does not take a dialog's text: it answers by default and leaves it.
+  auto o = Options();
+  o.answers = {{K::ControlText, 1003, "x"}, kBoxNo};
+  HeadlessPlatform p(o);
+  EXPECT_EQ(p.dialogs().MessageBox(0, "t", "c", BoxButtons::OkCancel), kBoxOk);
+  FolderDialog d(p.dialogs());
+  EXPECT_EQ(p.dialogs().RunModal(t, 0, d), kBoxCancel);  // the text is set, then nobody presses OK
+  EXPECT_EQ(d.typed, "x");
+}
+
+TEST_F(HeadlessTest, WindowsOfOtherProgramsAndRestartRequests) {
+  auto o = Options();
+  o.openWindows = {"画面のプロパティ"};
+  o.boxLog = (root_ / "boxes.txt").string();
+  HeadlessPlatform p(o);
+  ASSERT_TRUE(p.OpenBoxLog(o.boxLog, nullptr));
+  EXPECT_TRUE(p.windows().TopLevelWindowExists("画面のプロパティ"));
+  EXPECT_FALSE(p.windows().TopLevelWindowExists("画面のﾌﾟﾛﾊﾟﾃｨ"));
+  RecordingWindow h(p);
+  const WindowId w = p.windows().Create(testing::Spec(WindowKind::Framed, "cls", "ｻｳﾝﾄﾞのﾌﾟﾛﾊﾟﾃｨ"), &h);
+  EXPECT_TRUE(p.windows().TopLevelWindowExists("ｻｳﾝﾄﾞのﾌﾟﾛﾊﾟﾃｨ"));
+  p.windows().Destroy(w);
+  EXPECT_FALSE(p.windows().TopLevelWindowExists("ｻｳﾝﾄﾞのﾌﾟﾛﾊﾟﾃｨ"));
+  p.windows().RequestRestart();
+  EXPECT_EQ(p.restartRequests(), 1);
+  std::ifstream in(o.boxLog);
+  std::string line;
+  std::getline(in, line);
+  EXPECT_EQ(line, "restart");
+}
+
+// The box log: one line a box or dialog, tab-separated, texts on one line.
+TEST(BoxReport, TheBoxLogHasOneTabSeparatedLineEach) {
+  struct Case {
+    headless::BoxLogEntry entry;
+    const char* line;
+  };
+  const Case cases[] = {
+      {{false, 0, "確認", "以下のディレクトリにインストールします。\nC:\\表", BoxButtons::YesNoCancel, kBoxNo, 0, {}},
+       "box\t確認\t以下のディレクトリにインストールします。\\nC:\\表\tYesNoCancel\tNo"},
+      {{false, 0, "a\tb", "c\r\n", BoxButtons::OkCancel, kBoxCancel, 0, {}}, "box\ta\\tb\tc\\r\\n\tOKCancel\tCancel"},
+      {{false, 0, "c", "t", BoxButtons::Ok, kBoxOk, 0, {}}, "box\tc\tt\tOK\tOK"},
+      {{false, 0, "c", "t", BoxButtons::YesNo, kBoxYes, 0, {}}, "box\tc\tt\tYesNo\tYes"},
+      {{false, 0, "c", "t", BoxButtons::RetryCancel, kBoxRetry, 0, {}}, "box\tc\tt\tRetryCancel\tRetry"},
+      {{true, 104, "ﾙﾅ\nx", "ignored", BoxButtons::Ok, 2, 0, {}}, "dialog\t104\tﾙﾅ\\nx\t2"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(headless::BoxLogLine(c.entry), c.line);
 }
 
 // Each box and dialog of a headless run is one line on standard error.

@@ -35,7 +35,28 @@ TEST(CommonOptions, EveryOptionAndValueIsChecked) {
       {{"--size=800x600"}, nullptr, [](auto& o) { return o.screenSize == Size{800, 600}; }},
       {{"--root", "/tmp/r"}, nullptr, [](auto& o) { return o.root == "/tmp/r"; }},
       {{"--screenshot", "a.png"}, nullptr, [](auto& o) { return o.screenshot == "a.png"; }},
-      {{"--answers", "6,-7"}, nullptr, [](auto& o) { return o.answers == std::vector<int>{6, -7}; }},
+      {{"--answers", "6,-7"}, nullptr, [](auto& o) { return o.answers == std::vector<ScriptedAnswer>{6, -7}; }},
+      {{"--answers", "1003=C:\\A B\\表,=C:\\X,=,1"}, nullptr,
+       [](auto& o) {
+         using K = ScriptedAnswer::Kind;
+         return o.answers == std::vector<ScriptedAnswer>{{K::ControlText, 1003, "C:\\A B\\表"},
+                                                         {K::Folder, 0, "C:\\X"}, {K::Folder, 0, ""}, 1};
+       }},
+      {{"--fault", "copy:2", "--fault=reg:1:87", "--fault", "truncate:3"}, nullptr,
+       [](auto& o) {
+         using machine::FaultKind;
+         return o.faults == std::vector<machine::FaultSpec>{{FaultKind::Copy, 2, machine::kErrorDiskFull},
+                                                            {FaultKind::Reg, 1, machine::kErrorInvalidParameter},
+                                                            {FaultKind::Truncate, 3, machine::kErrorAccessDenied}};
+       }},
+      {{"--fault", "write:1", "--fault", "settings:4"}, nullptr,
+       [](auto& o) {
+         return o.faults.size() == 2 && o.faults[0].error == machine::kErrorDiskFull &&
+                o.faults[1].error == machine::kErrorAccessDenied && o.faults[1].step == 4;
+       }},
+      {{"--open-window", "画面のプロパティ", "--open-window", "x"}, nullptr,
+       [](auto& o) { return o.openWindows == std::vector<std::string>{"画面のプロパティ", "x"}; }},
+      {{"--box-log", "boxes.txt"}, nullptr, [](auto& o) { return o.boxLog == "boxes.txt"; }},
       {{"--input", "10:key:0x1b;20:move:-3,4;30:click"}, nullptr, [](auto& o) { return !o.input.empty(); }},
       {{"--input", "5:move:-2147483648,2147483647"}, nullptr, nullptr},
       {{"--local-time", "1997-05-12 13:45:30.500"}, nullptr,
@@ -67,8 +88,21 @@ TEST(CommonOptions, EveryOptionAndValueIsChecked) {
       {{"--start-ms", "12ms"}, "--start-ms takes milliseconds"},
       {{"--size", "800"}, "--size takes WIDTHxHEIGHT"},
       {{"--size", "8x8"}, "--size takes WIDTHxHEIGHT"},
-      {{"--answers", "6,,7"}, "--answers takes numbers"},
-      {{"--answers", "99999999999"}, "--answers takes numbers"},
+      {{"--answers", "6,,7"}, "--answers takes answers"},
+      {{"--answers", "99999999999"}, "--answers takes answers"},
+      {{"--answers", "x=C:\\"}, "--answers takes answers"},
+      {{"--answers", "6,"}, "--answers takes answers"},
+      // Faults and windows.
+      {{"--fault", "copy"}, "--fault takes KIND:N[:ERROR]"},
+      {{"--fault", "copies:1"}, "--fault takes a kind of copy, truncate, delete, mkdir, rmdir, reg, ini, settings, write"},
+      {{"--fault", "copy:0"}, "--fault takes a step N from 1"},
+      {{"--fault", "copy:x"}, "--fault takes a step N from 1"},
+      {{"--fault", "copy:1:"}, "--fault takes an error code from 1"},
+      {{"--fault", "copy:1:0"}, "--fault takes an error code from 1"},
+      {{"--fault", "copy:1:5:5"}, "--fault takes an error code from 1"},
+      {{"--open-window", ""}, "--open-window needs a title"},
+      {{"--box-log", ""}, "--box-log needs a file name"},
+      {{"--box-log", "a", "--box-log", "b"}, "--box-log is given twice"},
       {{"-window-id", "0"}, "-window-id takes a window id"},
       // Malformed times.
       {{"--local-time", "garbage"}, "--local-time takes a date and time"},

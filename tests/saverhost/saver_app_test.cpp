@@ -218,7 +218,7 @@ TEST_F(SaverAppTest, APreviewThatCannotStartEndsWithoutTicking) {
 TEST_F(SaverAppTest, AboutBoxIsCentredAndClosesAsTheSaverSays) {
   struct Case {
     bool closesOnCancel;
-    std::vector<int> answers;
+    std::vector<platform::ScriptedAnswer> answers;
     size_t commandsUsed;
   };
   const Case cases[] = {{true, {2, 1}, 1}, {false, {2, 1}, 2}};
