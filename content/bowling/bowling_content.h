@@ -71,7 +71,7 @@ enum class ScriptId : int {
   H0AllDown, H0Miss,
   // heroine 1
   H1Start, H1WalkDown, H1PickUp, H1WalkUp, H1Stand, H1ThrowA, H1ThrowB, H1FollowThrough, H1AllDown, H1Miss,
-  H1Surprised, H1Relieved,
+  H1Surprised, H1Watches, H1Relieved,
   // heroine 2 (slot 1) and her second figure (slot 0)
   H2WalkIn, H2GetReady, H2Throw, H2AllDown, H2PushAgain, H2Sulks,
   H2SecondStands, H2SecondCheers, H2SecondUrges, H2SecondConsoles,

@@ -94,6 +94,7 @@ std::vector<scriptkit::Script> MakeScripts() {
   set(ScriptId::H1AllDown, "h1 all down", Alternate(115, 116, 6, 6) + Items{End()});
   set(ScriptId::H1Miss, "h1 miss", Throw({85, 86, 87}, {12, 14, 30}) + Items{End()});
   set(ScriptId::H1Surprised, "h1 surprised", {DrawKeyed(107), Wait(12), End()});
+  set(ScriptId::H1Watches, "h1 watches", {DrawKeyed(107), Wait(250), Restart()});
   set(ScriptId::H1Relieved, "h1 relieved", Alternate(108, 109, 7, 4) + Items{DrawKeyed(107), End()});
 
   // Heroine 2 and her little sister.

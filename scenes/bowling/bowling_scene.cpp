@@ -630,9 +630,11 @@ void BowlingScene::StartFlyingBack() {
   apexX_ = rx / 2;
   arcStartY_ = slot(kReturnSlot).y + kBallRestY;
   arcFactor_ = ArcFactor(apexX_, arcStartY_);
-  // The ball that stopped at the far end takes off from there.
+  // The ball that stopped at the far end takes off from there. She watches
+  // it come, kept on the screen while it flies over her.
   ErasePattern(kBallSlot);
   Place(kBallSlot, 0, arcStartY_, ScriptId::BallFlying);
+  Give(kHeroineSlot, ScriptId::H1Watches);
   extraErase_ = true;
   state_ = kStateFlying;
 }
