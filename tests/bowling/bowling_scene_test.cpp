@@ -3,6 +3,7 @@
 // on the sheet, whole games with their turns and the results screen, and the
 // preview.
 #include <algorithm>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -205,11 +206,12 @@ TEST_F(BowlingTest, WholeGamesEndOnceForEveryPlayerAndRankThem) {
 #else
   const std::vector<const char*> times = {"2025-01-15 08:30:00", "1998-03-14 21:05:09", "2001-11-30 23:59:59"};
 #endif
+  std::map<int, int> entered;  // how often each state was entered
   for (const char* when : times) {
     SCOPED_TRACE(when);
     Start(640, 480, when);
     int prev = scene->state(), lastPlayer = 0, turns = 1, turnsEndedAtStart = scene->turnsEnded();
-    bool resultsChecked = false;
+    bool resultsChecked = false, walkedAway = false;
     EXPECT_EQ(scene->player(), 0);
     const bool played = TickUntil([&] {
       const int now = scene->state();
@@ -222,6 +224,13 @@ TEST_F(BowlingTest, WholeGamesEndOnceForEveryPlayerAndRankThem) {
         lastPlayer = scene->player();
         ++turns;
       }
+      if (now != prev) ++entered[now];
+      // Heroine 0 walks away at most once between two of her throws.
+      if (now == kStateWalkAway && prev != kStateWalkAway) {
+        EXPECT_FALSE(walkedAway) << "turn " << turns;
+        walkedAway = true;
+      }
+      if (now > kStateChooseResult && now <= kStateCount) walkedAway = false;  // her ball rolls
       if (now == kStateShowResults && prev != kStateShowResults) {
         EXPECT_EQ(turns, 30) << "ten turns a player";
         std::array<int, kPlayers> scores{};
@@ -260,6 +269,14 @@ TEST_F(BowlingTest, WholeGamesEndOnceForEveryPlayerAndRankThem) {
     EXPECT_EQ(scene->player(), 0);
     for (int p = 0; p < kPlayers; ++p) EXPECT_EQ(scene->record(p).ball, 0) << "a new game, new records";
   }
+#if !defined(__SANITIZE_ADDRESS__)
+  // These games take every road: gutter balls, each heroine's reaction to a
+  // miss, the ball flying back, heroine 2's second try and heroine 0
+  // walking away.
+  for (int state : {kStateGutterRoll, kStateGutterStops, kStateGutterRollsOff, kStateFlying, kStateSecondTry, kStateWalkOff,
+                    kStateComeBack, kStateReaction})
+    EXPECT_GT(entered[state], 0) << "state " << state;
+#endif
 }
 
 // A sheet needed later in the game that is missing or does not decode ends
