@@ -39,7 +39,7 @@ class BowlingProgram : public testsupport::ArchiveProgramTest {
 // few minutes of virtual time cover several turns at both sizes.
 TEST_F(BowlingProgram, RunsWithoutFaultOnSmallAndHugeScreens) {
 #if defined(__SANITIZE_ADDRESS__)
-  const std::string small = "60000", huge = "20000";
+  const std::string small = "30000", huge = "8000";
 #else
   const std::string small = "300000", huge = "120000";
 #endif

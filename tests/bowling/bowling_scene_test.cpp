@@ -167,27 +167,36 @@ TEST_F(BowlingTest, TheRollingBallNeverCutsIntoHer) {
   };
   int ticksChecked = 0, holes = 0;
   std::string first;
-  for (int t = 0; t < 3 * 60 * kSecond && holes == 0; ++t) {
+#if defined(__SANITIZE_ADDRESS__)
+  const int ticks = 50 * kSecond;  // her first turns, with the ball flying back over her
+#else
+  const int ticks = 3 * 60 * kSecond;
+#endif
+  for (int t = 0; t < ticks && holes == 0; ++t) {
     scene->Tick();
     const saverhost::ActorSlot& her = scene->slot(kHeroineSlot);
     if (!scene->extraErase() || her.pattern >= kPatternCount || scene->display().IsPaletteFading()) continue;
     const saverhost::Pattern& p = kPatterns[her.pattern];
     const gp8pack::Picture& sheet = sheets[scene->heroine()];
     const platform::Rect at = frameRect(her, her.prevX, her.prevY);
+    // What the other actors cover, where they were and where they are.
+    std::vector<platform::Rect> others;
+    for (int s = 0; s < kSlotCount; ++s) {
+      const saverhost::ActorSlot& a = scene->slot(s);
+      if (s == kHeroineSlot || a.state == kSlotFree || a.pattern >= kPatternCount) continue;
+      others.push_back(frameRect(a, a.prevX, a.prevY));
+      others.push_back(frameRect(a, a.x, a.y));
+    }
     ++ticksChecked;
     for (int j = 0; j < p.height; ++j)
       for (int i = 0; i < p.width; ++i) {
         const int x = at.left + i, y = at.top + j;
         const uint8_t want = sheet.pixels[static_cast<size_t>(p.sy + j) * sheet.header.width + p.sx + i];
-        if (!want || x < 0 || y < 0 || x >= W() || y >= H()) continue;
-        bool covered = false;
-        for (int s = 0; s < kSlotCount && !covered; ++s) {
-          const saverhost::ActorSlot& a = scene->slot(s);
-          if (s == kHeroineSlot || a.state == kSlotFree || a.pattern >= kPatternCount) continue;
-          for (const platform::Rect& r : {frameRect(a, a.prevX, a.prevY), frameRect(a, a.x, a.y)})
-            covered = covered || (x >= r.left && x < r.right && y >= r.top && y < r.bottom);
-        }
-        if (!covered && Back(x, y) != want && holes++ == 0)
+        if (!want || x < 0 || y < 0 || x >= W() || y >= H() || Back(x, y) == want) continue;
+        const bool covered = std::any_of(others.begin(), others.end(), [&](const platform::Rect& r) {
+          return x >= r.left && x < r.right && y >= r.top && y < r.bottom;
+        });
+        if (!covered && holes++ == 0)
           first = "tick " + std::to_string(t) + ", state " + std::to_string(scene->state()) + ", frame " +
                   std::to_string(her.pattern) + ", at " + std::to_string(x) + "," + std::to_string(y);
       }
@@ -199,12 +208,15 @@ TEST_F(BowlingTest, TheRollingBallNeverCutsIntoHer) {
 // Whole games, tick by tick: every turn starts at a full rack with the next
 // player, every player ends with ten frames and the ordinary score of her
 // balls, and the results rank them with the winner's figure, plate and badge
-// for every top score; then a new game begins.
+// for every top score; then a new game begins. Under the sanitizers (where a
+// game takes most of a minute) the first turns of one game are followed.
 TEST_F(BowlingTest, WholeGamesEndOnceForEveryPlayerAndRankThem) {
 #if defined(__SANITIZE_ADDRESS__)
   const std::vector<const char*> times = {"2025-01-15 08:30:00"};
+  const int turnsFollowed = 4;
 #else
   const std::vector<const char*> times = {"2025-01-15 08:30:00", "1998-03-14 21:05:09", "2001-11-30 23:59:59"};
+  const int turnsFollowed = 0;  // all
 #endif
   std::map<int, int> entered;  // how often each state was entered
   for (const char* when : times) {
@@ -261,9 +273,11 @@ TEST_F(BowlingTest, WholeGamesEndOnceForEveryPlayerAndRankThem) {
         resultsChecked = true;
       }
       prev = now;
+      if (turnsFollowed && turns > turnsFollowed) return true;
       return resultsChecked && now == kStateWalkToRack;  // the next game's first turn
     }, 60 * 60 * kSecond);
     EXPECT_TRUE(played) << "state " << scene->state() << " after " << turns << " turns";
+    if (turnsFollowed) continue;
     EXPECT_TRUE(resultsChecked);
     EXPECT_EQ(scene->gamesFinished(), 1);
     EXPECT_EQ(scene->player(), 0);
@@ -288,8 +302,10 @@ TEST_F(BowlingTest, ALaterSheetMissingOrDamagedEndsTheSaverWhenItIsNeeded) {
     int heroine;  // whose turn it is when the saver ends
   };
   const Case cases[] = {
-      {"no mask for the third heroine", Without("masksevr.gp8"), 2},
       {"the second heroine's sheet cut short", CutShort("sorvika.gp8"), 1},
+#if !defined(__SANITIZE_ADDRESS__)
+      {"no mask for the third heroine", Without("masksevr.gp8"), 2},
+#endif
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

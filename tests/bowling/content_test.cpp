@@ -50,12 +50,15 @@ TEST(BowlingContent, EverySheetAndMaskCarriesTheOnePaletteAndMasksMatchTheirShee
     EXPECT_EQ(sheet.palette, first.palette) << "a lane drawn from another sheet keeps its colours";
     EXPECT_EQ(mask.palette, first.palette) << "fading in to a mask's palette";
     ASSERT_EQ(mask.pixels.size(), sheet.pixels.size());
+    size_t maskWrong = 0, colourWrong = 0;
     for (size_t i = 0; i < sheet.pixels.size(); ++i) {
-      ASSERT_EQ(mask.pixels[i], sheet.pixels[i] ? 1 : 0) << "pixel " << i;
+      const uint8_t v = sheet.pixels[i];
+      maskWrong += mask.pixels[i] != (v ? 1 : 0);
       // The art keeps to entries 2 .. 235: 0 is the key and 1 the fill.
-      ASSERT_TRUE(sheet.pixels[i] == 0 || (sheet.pixels[i] >= kFirstArtColour && sheet.pixels[i] < kEndArtColour))
-          << int(sheet.pixels[i]) << " at pixel " << i;
+      colourWrong += v != 0 && (v < kFirstArtColour || v >= kEndArtColour);
     }
+    EXPECT_EQ(maskWrong, 0u);
+    EXPECT_EQ(colourWrong, 0u);
   }
   const gp8pack::Picture bg = Entry(kPreviewBackground);
   EXPECT_EQ(bg.header.width, kPreviewWidth);
