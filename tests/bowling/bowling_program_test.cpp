@@ -22,16 +22,20 @@ class BowlingProgram : public testsupport::ArchiveProgramTest {
   BowlingProgram() : ArchiveProgramTest("bowling", kArchiveName) {}
 
   void Rewrite(const EntryChange& change) { RewriteArchive(System() / archive_, change); }
-  // Runs the saver in this process for at most ten virtual seconds: true when
-  // it ended before then without a message box.
+  // Runs the saver in this process for at most ten virtual seconds (a
+  // preview in a window 1234 of another program): true when it ended before
+  // then as a saver that could not start, without a message box.
   bool EndsSilentlyAtOnce(std::vector<std::string> args) {
     platform::CommonOptions o = Options();
     o.runForMs = 10000;
     platform::headless::HeadlessPlatform p(o);
+    p.AddNativeWindow(1234, platform::Rect{0, 0, 152, 112});
     args.insert(args.begin(), "bowling");
-    EXPECT_EQ(saverhost::SaverMain(p, args, BowlingSaverInfo()), 0);
+    const int exit = saverhost::SaverMain(p, args, BowlingSaverInfo());
     EXPECT_TRUE(p.boxLog().empty());
-    return p.boxLog().empty() && p.virtualClock().Elapsed() < 10000;
+    const bool early = p.virtualClock().Elapsed() < 10000;
+    EXPECT_EQ(exit, early ? 1 : 0) << "a saver that cannot start ends with 1, one that ran with 0";
+    return p.boxLog().empty() && early;
   }
 };
 
@@ -64,14 +68,15 @@ TEST_F(BowlingProgram, AMissingArchiveIsNamedOnBothKindsOfWindows) {
   // On Windows NT the system directory is SYSTEM32.
   platform::headless::HeadlessPlatform p(Options());
   ASSERT_EQ(p.machine().settings().SetKind(platform::machine::PlatformKind::WindowsNT), platform::machine::kErrorSuccess);
-  EXPECT_EQ(saverhost::SaverMain(p, {"bowling", "/s"}, BowlingSaverInfo()), 0);
+  EXPECT_EQ(saverhost::SaverMain(p, {"bowling", "/s"}, BowlingSaverInfo()), 1);
   ASSERT_EQ(p.boxLog().size(), 1u);
   EXPECT_EQ(p.boxLog()[0].text, "ファイルオープンエラー 2");
   EXPECT_EQ(p.boxLog()[0].caption, "C:\\WINDOWS\\SYSTEM32\\BALLING.ARC");
 }
 
 // A damaged archive, a missing first sheet or a picture that does not
-// decode ends the saver at once, without a word; the preview likewise.
+// decode ends the saver at once, without a box, as a saver that could not
+// start; the preview likewise.
 TEST_F(BowlingProgram, ADamagedArchiveOrFirstSheetEndsSilently) {
   struct Case {
     const char* what;
