@@ -133,6 +133,7 @@ bool Scene::LoadSheets(uint32_t picture, uint32_t mask, uint8_t* palette) {
 }
 
 Engine Scene::EngineFor(int slot) const {
+  if (WorksAsEngineA(slot)) return Engine::A;
   if (config_.engineBSlotsBelow >= 0) return slot < config_.engineBSlotsBelow ? Engine::B : Engine::A;
   return config_.engine;
 }
@@ -266,6 +267,16 @@ void Scene::ErasePattern(int i) {
   } else {
     display_.Blit(kBlitCopy, c.dx, c.dy, c.width, c.height, &background_, c.dx, c.dy, &back_, nullptr);
   }
+}
+
+void Scene::Stamp(int pattern, int x, int y) {
+  Clipped c = ClipToCanvas(pattern, x, y);
+  display_.Blit(kBlitKeyed, c.sx, c.sy, c.width, c.height, &sprites_, c.dx, c.dy, &background_, nullptr);
+}
+
+void Scene::Unstamp(int pattern, int x, int y) {
+  Clipped c = ClipToCanvas(pattern, x, y);
+  display_.Blit(kBlitKeyed, c.sx, c.sy, c.width, c.height, &masks_, c.dx, c.dy, &background_, nullptr);
 }
 
 void Scene::RedrawKeyed(int i) {

@@ -152,6 +152,16 @@ class Scene {
   virtual bool ExtraOperation(int /*slot*/, uint16_t /*op*/) { return false; }
   // Engine A: whether a waiting slot redraws its frame.
   virtual bool RedrawWhileWaiting(int /*slot*/) { return true; }
+  // A slot the scene has this say yes to works as engine A for as long as it
+  // does (erased in the erase pass, redrawn while it waits), whatever the
+  // configuration gives it.
+  virtual bool WorksAsEngineA(int /*slot*/) const { return false; }
+
+  // Frames drawn into the background, clipped to it: stamping makes pattern
+  // n at (x, y) part of the background, so erasing actors over it leaves it
+  // in place; unstamping paints its mask-sheet shape back to the fill colour 1.
+  void Stamp(int pattern, int x, int y);
+  void Unstamp(int pattern, int x, int y);
 
   // Decodes the compiled-in sprite and mask pictures into the sheets and hands
   // out the sprite picture's palette (1024 bytes); false when one is missing

@@ -69,18 +69,6 @@ void FlowersScene::EffectTo(int x, int y, ScriptId script) {
   StartSlot(s);
 }
 
-// Stamps are clipped like every other drawing: at the last flower the girl
-// stands close to the right edge, and an unclipped frame would run past it.
-void FlowersScene::Stamp(int pattern, int x, int y) {
-  Clipped c = ClipToCanvas(pattern, x, y);
-  display_.Blit(saverhost::kBlitKeyed, c.sx, c.sy, c.width, c.height, &sprites_, c.dx, c.dy, &background_, nullptr);
-}
-
-void FlowersScene::Unstamp(int pattern, int x, int y) {
-  Clipped c = ClipToCanvas(pattern, x, y);
-  display_.Blit(saverhost::kBlitKeyed, c.sx, c.sy, c.width, c.height, &masks_, c.dx, c.dy, &background_, nullptr);
-}
-
 void FlowersScene::Continue() {
   Give(kFigureSlot, ScriptId::Walk);
   if (target_ > 0) {

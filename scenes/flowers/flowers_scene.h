@@ -64,9 +64,6 @@ class FlowersScene final : public saverhost::Scene {
   bool EffectDone() const { return slot(kFirstEffectSlot + target_).state == saverhost::kSlotFree; }
   void Give(int slot, ScriptId script);
   void EffectTo(int x, int y, ScriptId script);
-  // Drawing frames into the background (and painting them back to the fill).
-  void Stamp(int pattern, int x, int y);
-  void Unstamp(int pattern, int x, int y);
   void StampAtFigure(int pattern) { Stamp(pattern, slot(kFigureSlot).x, slot(kFigureSlot).y); }
   void UnstampAtFigure(int pattern) { Unstamp(pattern, slot(kFigureSlot).x, slot(kFigureSlot).y); }
 

@@ -25,6 +25,7 @@ TEST(ReadyRoot, EveryProgramRunsFromIt) {
       {"flowers", "/s", true},
       {"graffiti", "/s", true},  // PULKA.ARC in the system directory
       {"nothrow", "/s", true},   // KUVO.ARC in the system directory
+      {"bowling", "/s", true},   // BALLING.ARC in the system directory
       {"launcher", "", false},  // its pictures are not drawn yet; it runs its start script from the CD
   };
   for (const Case& c : cases) {

@@ -3,6 +3,7 @@
 // the skeleton's engine without any real scene.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -20,7 +21,10 @@ class ProbeScene : public Scene {
  public:
   ProbeScene(platform::Platform& p, platform::WindowId w, SceneConfig c) : Scene(p, w, std::move(c)) {}
   using Scene::ReadItem;
+  using Scene::Stamp;
+  using Scene::Unstamp;
   std::vector<Pattern> patterns;
+  std::vector<int> asEngineA;  // slots that work as engine A whatever the configuration says
   std::vector<int> afterSteps;
   bool failStart = false;
   // Paints sprite pixels of a frame with one value (and its mask with 1).
@@ -42,6 +46,9 @@ class ProbeScene : public Scene {
   }
   bool StartPreview() override { return StartFull(); }
   void AfterStep(int slot) override { afterSteps.push_back(slot); }
+  bool WorksAsEngineA(int slot) const override {
+    return std::find(asEngineA.begin(), asEngineA.end(), slot) != asEngineA.end();
+  }
 };
 
 class SceneTest : public ::testing::Test {

@@ -283,6 +283,51 @@ TEST_F(SceneTest, InvalidationMarginWidensTheSlotAreaAndClampsItToTheCanvas) {
   }
 }
 
+// A slot the scene marks works as engine A: the erase pass takes its frame
+// off and it redraws while it waits, so an engine-A actor passing over it
+// does not leave a hole in it. Unmarked, the hole stays until it draws again.
+TEST_F(SceneTest, ASlotMarkedAsEngineAIsMendedUnderAPassingActor) {
+  for (bool marked : {false, true}) {
+    SCOPED_TRACE(marked ? "marked" : "unmarked");
+    SceneConfig c = EngineB();
+    c.engineBSlotsBelow = 1;  // slot 0 engine B, the others engine A
+    c.moveOnlyThreeBytes = true;
+    auto s = Make(c);
+    if (marked) s->asEngineA = {0};
+    const uint8_t still[] = {0x20, 1, 0, 0, 0x80, 200, 0xFF};    // drawn once, then a long wait
+    const uint8_t passing[] = {0x20, 2, 0, 0, 0x01, 4, 0, 0x83};  // drawn, moved 4 to the right
+    s->SetupSlot(0, still);
+    s->SetPosition(0, 100, 100);
+    s->StartSlot(0);
+    s->SetupSlot(1, passing);
+    s->SetPosition(1, 96, 100);
+    s->StartSlot(1);
+    for (int t = 0; t < 12; ++t) s->Tick();  // slot 1 has passed over slot 0 and gone on
+    EXPECT_GE(s->slot(1).x, 116);
+    EXPECT_EQ(s->Back(101, 101), marked ? 51 : 1);
+  }
+}
+
+// Stamps go into the background only, clipped to it like any frame, and
+// unstamping paints the frame's shape back to the fill colour.
+TEST_F(SceneTest, StampsAndUnstampsAreClippedToTheBackground) {
+  auto s = Make(EngineB(), {{100, 0, 30, 20, -5, 0}});  // pattern 10: 30x20, offset 5 left
+  const auto& bg = s->background();
+  s->Stamp(10, 630, 470);  // 15 columns and 10 rows past the corner
+  EXPECT_EQ(*PixelAddress(bg, 625, 470), 60);
+  EXPECT_EQ(*PixelAddress(bg, 639, 479), 60);
+  EXPECT_EQ(*PixelAddress(bg, 624, 470), 1);
+  EXPECT_EQ(s->Back(630, 475), 1) << "the back buffer is not touched";
+  s->Stamp(10, 2, 0);  // cut on the left by the offset
+  EXPECT_EQ(*PixelAddress(bg, 0, 0), 60);
+  EXPECT_EQ(*PixelAddress(bg, 26, 19), 60);
+  EXPECT_EQ(*PixelAddress(bg, 27, 0), 1);
+  s->SetBackground(639, 479, 7);  // under the frame's shape: painted back to the fill
+  s->Unstamp(10, 630, 470);
+  s->Unstamp(10, 2, 0);
+  for (auto [x, y] : {std::pair{625, 470}, {639, 479}, {0, 0}, {26, 19}}) EXPECT_EQ(*PixelAddress(bg, x, y), 1) << x << "," << y;
+}
+
 TEST(CheckScript, AcceptsWellFormedAndRejectsBrokenScripts) {
   SceneConfig b;
   b.extraOps = {{0x50, 3}};

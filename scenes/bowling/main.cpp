@@ -1,0 +1,3 @@
+#include "scenes/bowling/bowling_scene.h"
+
+int main(int argc, char** argv) { return saverhost::RunSaverProgram(argc, argv, bowling::BowlingSaverInfo()); }
