@@ -58,6 +58,8 @@ void RunOnDesktop(benchmark::State& state, const char* program) {
 OXA_ON_DESKTOP(BM_FlowersAt1920x1080, "flowers");
 OXA_ON_DESKTOP(BM_GraffitiAt1920x1080, "graffiti");
 OXA_ON_DESKTOP(BM_NothrowAt1920x1080, "nothrow");
+OXA_ON_DESKTOP(BM_SkillAt1920x1080, "skill");
+OXA_ON_DESKTOP(BM_BattingAt1920x1080, "batting");
 OXA_ON_DESKTOP(BM_TilePuzzleAt1920x1080, "tilepuzzle");
 
 }  // namespace

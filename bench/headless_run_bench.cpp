@@ -36,6 +36,8 @@ void RunHeadless(benchmark::State& state, const char* program, const char* mode)
 OXA_HEADLESS_RUN(BM_Flowers, "flowers", "/s");
 OXA_HEADLESS_RUN(BM_Graffiti, "graffiti", "/s");
 OXA_HEADLESS_RUN(BM_Nothrow, "nothrow", "/s");
+OXA_HEADLESS_RUN(BM_Skill, "skill", "/s");
+OXA_HEADLESS_RUN(BM_Batting, "batting", "/s");
 OXA_HEADLESS_RUN(BM_TilePuzzle, "tilepuzzle", "/s");
 OXA_HEADLESS_RUN(BM_Launcher, "launcher", "");
 OXA_HEADLESS_RUN(BM_TestSaver, "testsaver", "/s");

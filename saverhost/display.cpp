@@ -1,5 +1,7 @@
 #include "saverhost/display.h"
 
+#include <array>
+
 #include <cstring>
 
 #include "formats/gp8.h"
@@ -78,6 +80,18 @@ void Display::SetPalette(const uint8_t* table) {
 
 void Display::SetTargetPalette(const uint8_t* table) {
   for (int i = 0; i < 256; ++i) palette_.target[i] = {table[i * 4], table[i * 4 + 1], table[i * 4 + 2], kPcReserved};
+}
+
+void Display::FadeTo(const uint8_t* pictureTable, int first, int count, int divisor) {
+  std::array<uint8_t, 1024> target{};
+  if (pictureTable)
+    for (int i = 0; i < 256; ++i) {
+      target[i * 4] = pictureTable[i * 4 + 2];
+      target[i * 4 + 1] = pictureTable[i * 4 + 1];
+      target[i * 4 + 2] = pictureTable[i * 4];
+    }
+  SetTargetPalette(target.data());
+  StartFade(first, count, divisor);
 }
 
 void Display::StartFade(int first, int count, int divisor) {

@@ -51,6 +51,9 @@ class Display {
   // Starts a fade of entries [first, first + count) towards the target; it
   // takes at most `divisor` steps.
   void StartFade(int first, int count, int divisor = 16);
+  // The target set from a table as pictures give it ({blue, green, red, -}),
+  // or all black for null, and a fade of entries [first, first + count) started.
+  void FadeTo(const uint8_t* pictureTable, int first, int count, int divisor = 16);
   void FadeStep();
   bool IsPaletteFading() const { return fadeActive_ != 0; }
 

@@ -45,6 +45,19 @@ struct SaverInfo {
   uint32_t programs = platform::kSavers;
 };
 
+// The frame's facts of a scene saver whose scene is a SceneT.
+template <class SceneT>
+SaverInfo SceneSaverInfo(std::string name, uint32_t tickPeriodMs, std::string aboutTitle) {
+  SaverInfo info;
+  info.name = std::move(name);
+  info.tickPeriodMs = tickPeriodMs;
+  info.aboutTitle = std::move(aboutTitle);
+  info.makeScene = [](platform::Platform& platform, platform::WindowId window) -> std::unique_ptr<Scene> {
+    return std::make_unique<SceneT>(platform, window);
+  };
+  return info;
+}
+
 // The base window object: the window procedure and the tick loop.
 class SaverWindow : public platform::WindowHandler {
  public:

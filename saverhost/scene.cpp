@@ -88,6 +88,7 @@ Scene::Scene(platform::Platform& platform, platform::WindowId window, SceneConfi
   slots_.assign(std::max(1, config_.slotCount), ActorSlot{});
   for (auto& s : slots_) s.pattern = config_.noPattern;
   dirty_.assign(slots_.size(), platform::Rect{});
+  dirtyTick_.assign(slots_.size(), kNoTick);
   if (config_.restartedFlags) restarted_.assign(slots_.size(), 0);
   // The sheets have a fixed size per saver and live as long as the scene.
   if (config_.sheetWidth && config_.sheetHeight) {
@@ -120,17 +121,18 @@ int Scene::Init(bool preview) {
 
 void Scene::Paint(const platform::PaintSession& session) { display_.PaintCanvas(session, back_); }
 
+bool Scene::LoadSheets(uint32_t picture, uint32_t mask, uint8_t* palette, uint8_t* maskPalette) {
+  auto pictureBytes = platform::FindResource(platform::ResourceKind::Picture, picture);
+  if (!pictureBytes || !display_.DecodePicture(*pictureBytes, sprites_, palette, 0, 0)) return false;
+  if (!mask) return true;
+  auto maskBytes = platform::FindResource(platform::ResourceKind::Picture, mask);
+  std::array<uint8_t, 1024> unused{};
+  return maskBytes && display_.DecodePicture(*maskBytes, masks_, maskPalette ? maskPalette : unused.data(), 0, 0);
+}
+
 uint32_t Scene::NextRandom(uint32_t n) { return saverhost::NextRandom(randomState_, tickCounter_, n); }
 
 void Scene::Fail() { platform_.windows().Destroy(window_); }
-
-bool Scene::LoadSheets(uint32_t picture, uint32_t mask, uint8_t* palette) {
-  auto pictureBytes = platform::FindResource(platform::ResourceKind::Picture, picture);
-  auto maskBytes = platform::FindResource(platform::ResourceKind::Picture, mask);
-  if (!pictureBytes || !maskBytes) return false;
-  std::array<uint8_t, 1024> maskPalette{};
-  return display_.DecodePicture(*pictureBytes, sprites_, palette, 0, 0) && display_.DecodePicture(*maskBytes, masks_, maskPalette.data(), 0, 0);
-}
 
 Engine Scene::EngineFor(int slot) const {
   if (WorksAsEngineA(slot)) return Engine::A;
@@ -189,6 +191,17 @@ void Scene::SetScript(int i, std::span<const uint8_t> script) {
 
 void Scene::StartSlot(int i) { slots_[i].state = kSlotRunning; }
 
+void Scene::StartScript(int i, std::span<const uint8_t> script) {
+  SetScript(i, script);
+  StartSlot(i);
+}
+
+void Scene::StartScriptAt(int i, int32_t x, int32_t y, std::span<const uint8_t> script) {
+  SetupSlot(i, script);
+  SetPosition(i, x, y);
+  StartSlot(i);
+}
+
 void Scene::RestartSlot(int i) {
   slots_[i].state = kSlotRunning;
   slots_[i].position = 0;
@@ -203,6 +216,8 @@ void Scene::FreeSlot(int i) {
 
 void Scene::SwapSlots(int a, int b) {
   std::swap(slots_[a], slots_[b]);
+  std::swap(dirty_[a], dirty_[b]);
+  std::swap(dirtyTick_[a], dirtyTick_[b]);
   if (!restarted_.empty()) std::swap(restarted_[a], restarted_[b]);
 }
 
@@ -253,14 +268,21 @@ void Scene::DrawPattern(int i, int pattern, int mode) {
   }
   // The area to repaint: where the old frame was and where the new one is,
   // offsets included, clipped to the canvas.
+  // A slot stepped again in the same tick (a hook starting its next script
+  // at once) keeps what it had to repaint from its first step: the frame
+  // erased then is gone from the back buffer too.
   platform::Rect old = s.pattern == config_.noPattern ? platform::Rect{} : PatternRect(s.pattern, s.prevX, s.prevY);
+  if (dirtyTick_[i] == tickCounter_) old = old.Union(dirty_[i]);
+  dirtyTick_[i] = tickCounter_;
   dirty_[i] = old.Union(PatternRect(pattern, s.x, s.y)).Intersect({0, 0, back_.stride, back_.height});
   s.pattern = static_cast<uint16_t>(pattern);
+  AfterDraw(i, pattern, mode & 0xFF, c);
 }
 
 void Scene::ErasePattern(int i) {
   ActorSlot& s = slots_[i];
   if (s.pattern == config_.noPattern) return;
+  BeforeErase(i);
   Clipped c = ClipToCanvas(s.pattern, s.prevX, s.prevY);
   if (config_.maskSheet) {
     display_.Blit(kBlitMasked, c.sx, c.sy, c.width, c.height, &masks_, c.dx, c.dy, &background_, &back_);
@@ -277,6 +299,50 @@ void Scene::Stamp(int pattern, int x, int y) {
 void Scene::Unstamp(int pattern, int x, int y) {
   Clipped c = ClipToCanvas(pattern, x, y);
   display_.Blit(kBlitKeyed, c.sx, c.sy, c.width, c.height, &masks_, c.dx, c.dy, &background_, nullptr);
+}
+
+platform::Rect Scene::FrameRect(int i) const {
+  const ActorSlot& s = slots_[i];
+  if (s.pattern == config_.noPattern) return {};
+  return PatternRect(s.pattern, s.prevX, s.prevY).Intersect({0, 0, back_.stride, back_.height});
+}
+
+void Scene::NoteErase(int i) {
+  if (erased_.size() != slots_.size()) erased_.assign(slots_.size(), platform::Rect{});
+  erased_[i] = FrameRect(i);
+}
+
+void Scene::RedrawOverlaps(int i, const Clipped* where) {
+  if (erased_.size() != slots_.size()) erased_.assign(slots_.size(), platform::Rect{});
+  const platform::Rect erased = erased_[i];
+  erased_[i] = {};
+  const platform::Rect drawn = where ? platform::Rect::FromXYWH(where->dx, where->dy, where->width, where->height) : platform::Rect{};
+  auto redraw = [&](int t, const platform::Rect& area) {
+    const ActorSlot& a = slots_[t];
+    if (a.pattern == config_.noPattern || area.Empty()) return;
+    Clipped c = t == i && where ? *where : ClipToCanvas(a.pattern, a.prevX, a.prevY);
+    const platform::Rect r = platform::Rect::FromXYWH(c.dx, c.dy, c.width, c.height).Intersect(area);
+    if (r.Empty()) return;
+    display_.Blit(kBlitKeyed, c.sx + r.left - c.dx, c.sy + r.top - c.dy, r.Width(), r.Height(), &sprites_, r.left, r.top, &back_, nullptr);
+  };
+  for (int t = 0; t < static_cast<int>(slots_.size()); ++t) {
+    if (t < i || (t == i && where)) redraw(t, erased);
+    if (t > i) {
+      redraw(t, erased);
+      redraw(t, drawn);
+    }
+  }
+}
+
+void Scene::TakeOff(int i) {
+  const platform::Rect r = FrameRect(i);
+  if (!r.Empty()) {
+    ErasePattern(i);
+    InvalidateArea(r.left, r.top, r.Width(), r.Height());
+    NoteErase(i);
+    RedrawOverlaps(i, nullptr);
+  }
+  FreeSlot(i);
 }
 
 void Scene::RedrawKeyed(int i) {

@@ -120,6 +120,9 @@ class Scene {
   // --- operations of the scene's own code ---
   void InvalidateArea(int x, int y, int width, int height);
   void SetupSlot(int slot, std::span<const uint8_t> script);
+  // A slot given a new script and started, where it stands / set up afresh at (x, y).
+  void StartScript(int slot, std::span<const uint8_t> script);
+  void StartScriptAt(int slot, int32_t x, int32_t y, std::span<const uint8_t> script);
   void SetScript(int slot, std::span<const uint8_t> script);
   void StartSlot(int slot);
   void RestartSlot(int slot);
@@ -163,11 +166,31 @@ class Scene {
   void Stamp(int pattern, int x, int y);
   void Unstamp(int pattern, int x, int y);
 
-  // Decodes the compiled-in sprite and mask pictures into the sheets and hands
-  // out the sprite picture's palette (1024 bytes); false when one is missing
-  // or damaged.
-  bool LoadSheets(uint32_t picture, uint32_t mask, uint8_t* palette);
+  // Around a slot's frames: AfterDraw runs once DrawPattern has put pattern
+  // `pattern` on the back buffer with blit `mode` at `where` (clipped);
+  // BeforeErase runs before ErasePattern takes the slot's current frame off
+  // (only when it has one). A scene that keeps an actor in the background as
+  // well does it here.
+  virtual void AfterDraw(int /*slot*/, int /*pattern*/, int /*mode*/, const Clipped& /*where*/) {}
+  virtual void BeforeErase(int /*slot*/) {}
 
+  // Actors that overlap (engine B). An erase gives back the background, so
+  // where an actor overlapped another it cuts a hole into the other until
+  // that one is drawn again, and a new frame covers the actors above it. A
+  // scene whose actors overlap calls NoteErase from BeforeErase and
+  // RedrawOverlaps from AfterDraw: within the erased area the actors below
+  // the slot, the slot and those above it are drawn again at once, in slot
+  // order, and within the new frame those above it. TakeOff erases a slot's
+  // frame at once (mending the same way) and frees the slot.
+  platform::Rect FrameRect(int slot) const;  // where its frame was drawn, on the screen
+  void NoteErase(int slot);
+  void RedrawOverlaps(int slot, const Clipped* where);
+  void TakeOff(int slot);
+  // Decodes the compiled-in pictures `picture` and `mask` (0: none) into the
+  // sprite and mask sheets and hands out the picture's palette (1024 bytes:
+  // blue, green, red, spare), and the mask's when asked. False when one is
+  // missing or does not decode.
+  bool LoadSheets(uint32_t picture, uint32_t mask, uint8_t* palette, uint8_t* maskPalette = nullptr);
   uint16_t ReadItem(int slot);
   int32_t ReadSigned(int slot);
   void RedrawKeyed(int slot);
@@ -196,7 +219,10 @@ class Scene {
 
   std::vector<ActorSlot> slots_;
   std::vector<platform::Rect> dirty_;
+  static constexpr uint32_t kNoTick = UINT32_MAX;
+  std::vector<uint32_t> dirtyTick_;  // the tick in which each slot's dirty_ was last drawn
   std::vector<int> restarted_;
+  std::vector<platform::Rect> erased_;  // what each slot's last noted erase took off
 };
 
 }  // namespace saverhost

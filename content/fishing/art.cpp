@@ -36,7 +36,7 @@ Colours MakeColours() {
   g.iris = p.AddRamp(4, {{40, 16, 10}, {110, 50, 30}, {180, 100, 60}, {236, 170, 120}});
   g.hat = p.AddRamp(6, {{110, 70, 20}, {196, 150, 70}, {240, 210, 130}, {255, 244, 200}});
   c.heroine.hair = drawkit::HairStyle::Bob;
-  c.heroine.hat = drawkit::Hat::Straw;
+  c.heroine.headwear = drawkit::Headwear::Straw;
   c.heroine.scale = 1.5;
   c.heroine.skirtLength = 0.9;
   c.white = g.trim;
@@ -49,7 +49,7 @@ Colours MakeColours() {
   k.dress = p.AddRamp(6, {{120, 20, 70}, {220, 80, 150}, {255, 160, 200}, {255, 226, 240}});
   k.ribbon = p.AddRamp(5, {{110, 0, 20}, {220, 30, 50}, {255, 110, 120}, {255, 190, 190}});
   k.hat = {};
-  c.companion.hat = drawkit::Hat::None;
+  c.companion.headwear = drawkit::Headwear::None;
   c.companion.hair = drawkit::HairStyle::Bob;
   c.companion.scale = 0.5;
   c.companion.skirtFlare = 1.3;
@@ -59,7 +59,7 @@ Colours MakeColours() {
   t.hair = p.AddRamp(6, {{40, 20, 70}, {90, 50, 140}, {150, 100, 200}, {210, 180, 240}});
   t.dress = p.AddRamp(6, {{10, 60, 30}, {30, 130, 70}, {90, 200, 110}, {200, 250, 200}});
   t.hat = {};
-  c.thrower.hat = drawkit::Hat::None;
+  c.thrower.headwear = drawkit::Headwear::None;
   c.thrower.hair = drawkit::HairStyle::Ponytail;
   c.thrower.scale = 0.62;
 

@@ -6,18 +6,15 @@
 // With --labels, also flowers_labels.gp8: the sheet with every pattern's number.
 // The same sources always give the same bytes.
 #include <iostream>
-#include <map>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "content/flowers/art.h"
 #include "content/flowers/flowers_content.h"
 #include "content/flowers/scripts.h"
-#include "tools/drawkit/font.h"
+#include "tools/contentkit/content_writer.h"
+#include "tools/drawkit/art_check.h"
 #include "tools/drawkit/sheet.h"
-#include "tools/gp8tool/gp8_pack.h"
-#include "tools/scriptkit/script_builder.h"
 
 namespace {
 
@@ -44,8 +41,9 @@ std::string Name(int frame) {
   return "twinkle";
 }
 
-// Art rules the scene relies on; a broken rule stops the build.
-bool CheckArt(const std::vector<PatternEntry>& patterns, const Image& sheet, std::string* why) {
+// Where the frames stand next to a flower, which the scene relies on; a
+// broken rule stops the build.
+bool CheckStaging(const std::vector<PatternEntry>& patterns, const Image& sheet, std::string* why) {
   auto columns = [&](int frame, int* left, int* right) {
     const PatternEntry& p = patterns[frame];
     Box b = sheet.Crop({p.sx, p.sy, p.width, p.height}).Bounds();
@@ -84,12 +82,27 @@ bool CheckArt(const std::vector<PatternEntry>& patterns, const Image& sheet, std
       *why = "fly frame " + std::to_string(f) + " starts " + std::to_string(left) + " columns right of its actor, fewer than 8";
       return false;
     }
-  for (uint8_t v : sheet.pixels())
-    if (v != 0 && (v < flowers::kFirstArtColour || v >= flowers::kEndArtColour)) {
-      *why = "colour " + std::to_string(v) + " outside the art's range";
-      return false;
-    }
   return true;
+}
+
+// The rules of every saver's art, for the scene sheet and the preview sheet.
+std::vector<drawkit::ArtRules> ArtRules() {
+  using flowers::kFigureSize;
+  drawkit::ArtRules full{
+      "scene sheet", {{0, flowers::kFirstPreviewFrame}}, flowers::kFirstArtColour, flowers::kEndArtColour, {}, {}};
+  for (auto [first, last] : {std::pair{0, 7}, std::pair{54, 60}, std::pair{103, 107}})
+    full.boxes.push_back({first, last, {0, 0, kFigureSize, kFigureSize}});
+  full.boxes.push_back({flowers::kFrameFlower, flowers::kFrameFlower, {0, 0, flowers::kFlowerWidth, flowers::kFlowerHeight}});
+  full.named = {flowers::kFramePoseC,    flowers::kFramePoseB, flowers::kFrameSmallEnd,  flowers::kFrameBloomEnd,
+                flowers::kFrameGrow2End, flowers::kFrameKneel, flowers::kFrameGrow1End, flowers::kFrameFlower};
+  drawkit::ArtRules preview{"preview sheet", {{flowers::kFirstPreviewFrame, flowers::kPatternCount}}, flowers::kFirstArtColour,
+                            flowers::kEndArtColour, {}, {}};
+  for (int i = 0; i < flowers::art::kPreviewSteps; ++i) {
+    const int girl = flowers::kFirstPreviewFrame + 2 * i;
+    preview.boxes.push_back({girl, girl, {88, 28, 36, 64}});
+    preview.boxes.push_back({girl + 1, girl + 1, {12, 80, 60, 20}});
+  }
+  return {full, preview};
 }
 
 }  // namespace
@@ -103,9 +116,6 @@ int main(int argc, char** argv) {
   const bool labels = argc > 2 && std::string(argv[2]) == "--labels";
   const auto& colours = flowers::art::TheColours();
   const auto palette = colours.palette.ToGp8();
-  auto picture = [&](const std::string& file, const Image& img) {
-    return gp8pack::WritePicture(dir + "/" + file, img.width(), img.height(), img.pixels(), palette);
-  };
 
   // The full-screen sheet: the girl's frames in a grid of 128 x 128 cells,
   // everything else trimmed and packed below.
@@ -133,57 +143,23 @@ int main(int argc, char** argv) {
   // rows, the butterfly (28 x 20, at (12 .. 44, 80)) below; repeated
   // pictures share their place.
   SheetPacker preview(flowers::kPreviewSheetWidth, flowers::kPreviewSheetHeight);
-  std::vector<std::pair<Image, int>> girls, butterflies;  // picture, pattern
+  contentkit::Grid girls(preview, 0, 0, 9), butterflies(preview, 0, 128, 12);
   for (int i = 0; i < flowers::art::kPreviewSteps; ++i) {
     const int girlPattern = flowers::kFirstPreviewFrame + 2 * i, flyPattern = girlPattern + 1;
-    auto put = [&](std::vector<std::pair<Image, int>>& seen, int pattern, const Image& img, int ox, int oy, int x0, int y0,
-                   int perRow) {
-      for (const auto& [picture, first] : seen)
-        if (picture == img) return preview.Share(pattern, "preview", first, ox, oy);
-      int n = static_cast<int>(seen.size());
-      seen.emplace_back(img, pattern);
-      return preview.Place(pattern, "preview", img, x0 + (n % perRow) * img.width(), y0 + (n / perRow) * img.height(), ox, oy);
-    };
-    if (!put(girls, girlPattern, flowers::art::PreviewGirl(i), 88, 28, 0, 0, 9) ||
-        !put(butterflies, flyPattern, flowers::art::PreviewButterfly(i), flowers::art::PreviewButterflyX(i), 80, 0, 128, 12))
+    if (!girls.Place(girlPattern, "preview", flowers::art::PreviewGirl(i), 88, 28) ||
+        !butterflies.Place(flyPattern, "preview", flowers::art::PreviewButterfly(i), flowers::art::PreviewButterflyX(i), 80))
       return Fail(preview.error());
   }
   if (!preview.Pack()) return Fail(preview.error());
 
-  std::vector<PatternEntry> table = full.patterns();
-  for (int p = flowers::kFirstPreviewFrame; p < flowers::kPatternCount; ++p) table.push_back(preview.patterns()[p]);
-  // Written before the checks, so that a broken rule can be looked at.
-  if (labels) {
-    Image sheet = full.sheet();
-    for (int p = 0; p < flowers::kFirstPreviewFrame; ++p)
-      drawkit::StampText(sheet, table[p].sx, table[p].sy, std::to_string(p), 255);
-    if (!picture("flowers_labels.gp8", sheet)) return Fail("cannot write into " + dir);
-  }
+  contentkit::SaverContent content =
+      contentkit::ContentOf("flowers", full, preview, flowers::kFirstPreviewFrame, flowers::kPatternCount, flowers::MakeScripts(),
+                            flowers::SceneConfig(), saverhost::Engine::B);
+  content.rules = ArtRules();
+  content.check = CheckStaging;
+  content.palette = content.maskPalette = palette;
+  content.labels = labels;
   std::string why;
-  if (!CheckArt(table, full.sheet(), &why)) return Fail(why);
-
-  // Scripts, checked against the engine they run on.
-  std::vector<scriptkit::Script> scripts = flowers::MakeScripts();
-  std::vector<std::vector<uint8_t>> bytes(scripts.size());
-  for (size_t i = 0; i < scripts.size(); ++i)
-    if (!scriptkit::Emit(scripts[i], flowers::SceneConfig(), saverhost::Engine::B, &bytes[i], &why)) return Fail(why);
-  for (size_t i = 0; i < scripts.size(); ++i)
-    for (size_t j = 0; j + 1 < bytes[i].size(); ++j)
-      if ((bytes[i][j] == saverhost::kOpDrawKeyed || bytes[i][j] == saverhost::kOpDrawCopy ||
-           bytes[i][j] == saverhost::kOpDrawComposed) &&
-          bytes[i][j + 1] >= flowers::kPatternCount)
-        return Fail("script " + scripts[i].name + " draws a pattern beyond the table");
-
-  std::ostringstream tables;
-  tables << "// Generated by flowers_content; do not edit.\n#include \"content/flowers/flowers_content.h\"\n\nnamespace flowers {\n\n";
-  if (!drawkit::WritePatternTable(tables, table, "saverhost::Pattern", "kPatterns", &why)) return Fail(why);
-  tables << "\n";
-  scriptkit::WriteScriptTable(tables, scripts, bytes, "kScripts");
-  tables << "\n}  // namespace flowers\n";
-
-  if (!picture("flowers.gp8", full.sheet()) || !picture("flowers_mask.gp8", full.Mask()) ||
-      !picture("flowers_preview.gp8", preview.sheet()) ||
-      !picture("flowers_preview_mask.gp8", preview.Mask()) || !gp8pack::WriteFile(dir + "/flowers_tables.cpp", tables.str()))
-    return Fail("cannot write into " + dir);
+  if (!contentkit::WriteSaverContent(dir, content, &why)) return Fail(why);
   return 0;
 }

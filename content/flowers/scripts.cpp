@@ -8,15 +8,6 @@ namespace {
 
 using namespace scriptkit;
 
-// Each frame of a run drawn keyed in place, followed by the same waits.
-Items Frames(int first, int last, const Items& after) {
-  Items out;
-  for (int p = first; p <= last; ++p) out = out + Items{DrawKeyed(p)} + after;
-  return out;
-}
-
-Items Waits(int count, int ticks) { return Repeat(count, {Wait(ticks)}); }
-
 Items SingleFrame(int pattern) { return {DrawKeyed(pattern), End()}; }
 
 Items Walk() {

@@ -15,6 +15,7 @@
 #include "content/worktime/frames.h"
 #include "content/worktime/scripts.h"
 #include "content/worktime/worktime_content.h"
+#include "tools/drawkit/art_check.h"
 #include "tools/drawkit/font.h"
 #include "tools/drawkit/sheet.h"
 #include "tools/gp8tool/gp8_pack.h"
@@ -33,29 +34,32 @@ int Fail(const std::string& why) {
 
 bool IsPreview(int pattern) { return pattern >= worktime::kFirstPreviewFrame && pattern < worktime::kFirstClosingTopFrame; }
 
-// Art rules the scene relies on; a broken rule stops the build.
+// Art rules the scene relies on; a broken rule stops the build. The rules of
+// every saver's art (each frame on its sheet and inside the box of its kind,
+// showing something, in the art's colours): so a walker at x >= the screen's
+// width, or a colleague at x < -128, shows nothing.
 bool CheckArt(const std::vector<PatternEntry>& patterns, const Image& sheet, const Image& previewSheet, std::string* why) {
   if (patterns.size() != static_cast<size_t>(worktime::kPatternCount)) {
     *why = "the table has " + std::to_string(patterns.size()) + " patterns";
     return false;
   }
+  drawkit::ArtRules full{"scene sheet",
+                         {{0, worktime::kFirstPreviewFrame}, {worktime::kFirstClosingTopFrame, worktime::kPatternCount}},
+                         worktime::kFirstArtColour,
+                         worktime::kEndArtColour,
+                         {},
+                         {}};
+  drawkit::ArtRules preview{"preview sheet", {{worktime::kFirstPreviewFrame, worktime::kFirstClosingTopFrame}},
+                            worktime::kFirstArtColour, worktime::kEndArtColour, {}, {}};
   for (int n = 0; n < worktime::kPatternCount; ++n) {
-    const PatternEntry& p = patterns[n];
-    const worktime::Nominal box = IsPreview(n) ? worktime::kPreviewBox : worktime::art::BoxOf(n);
-    const int ox = IsPreview(n) ? p.ox - worktime::kPreviewX : p.ox, oy = IsPreview(n) ? p.oy - worktime::kPreviewY : p.oy;
-    // Every frame shows something, inside the box of its kind: so a walker at
-    // x >= the screen's width, or a colleague at x < -128, shows nothing.
-    if (!p.defined || p.width <= 0 || p.height <= 0) {
-      *why = "pattern " + std::to_string(n) + " is empty";
-      return false;
-    }
-    if (ox < 0 || oy < 0 || ox + p.width > box.width || oy + p.height > box.height) {
-      *why = "pattern " + std::to_string(n) + " (" + std::to_string(p.width) + " x " + std::to_string(p.height) + " at " +
-             std::to_string(ox) + ", " + std::to_string(oy) + ") leaves its " + std::to_string(box.width) + " x " +
-             std::to_string(box.height) + " box";
-      return false;
-    }
+    const bool inPreview = IsPreview(n);
+    const worktime::Nominal box = inPreview ? worktime::kPreviewBox : worktime::art::BoxOf(n);
+    (inPreview ? preview : full).boxes.push_back(
+        {n, n, {inPreview ? worktime::kPreviewX : 0, inPreview ? worktime::kPreviewY : 0, box.width, box.height}});
+    (inPreview ? preview : full).named.push_back(n);
   }
+  if (!drawkit::CheckArt(full, patterns, sheet, nullptr, why) || !drawkit::CheckArt(preview, patterns, previewSheet, nullptr, why))
+    return false;
   // The loop of the preview is drawn composed and whole: 64 x 64 at (48, 28).
   for (int n = worktime::kFirstPreviewLoopFrame; n <= worktime::kLastPreviewLoopFrame; ++n) {
     const PatternEntry& p = patterns[n];
@@ -65,12 +69,6 @@ bool CheckArt(const std::vector<PatternEntry>& patterns, const Image& sheet, con
       return false;
     }
   }
-  for (const Image* img : {&sheet, &previewSheet})
-    for (uint8_t v : img->pixels())
-      if (v != 0 && (v < worktime::kFirstArtColour || v >= worktime::kEndArtColour)) {
-        *why = "colour " + std::to_string(v) + " outside the art's range";
-        return false;
-      }
   return true;
 }
 

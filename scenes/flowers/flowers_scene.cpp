@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "platform/resources.h"
 
 namespace flowers {
 namespace {
@@ -47,20 +46,14 @@ bool FlowersScene::SetUp() {
   SetupSlot(kFigureSlot, Script(ScriptId::Walk));
   SetPosition(kFigureSlot, back_.stride, row_ + 12);
   StartSlot(kFigureSlot);
-  // Fade in towards the picture's colours; the table is red first for the fade.
-  std::array<uint8_t, 1024> target = palette_;
-  for (int i = 0; i < 256; ++i) std::swap(target[i * 4], target[i * 4 + 2]);
-  display_.SetTargetPalette(target.data());
-  display_.StartFade(0, kFadeEntries);
+  // Fade in towards the picture's colours.
+  display_.FadeTo(palette_.data(), 0, kFadeEntries);
   target_ = kFlowers - 1;
   platform_.windows().Invalidate(window_);
   return true;
 }
 
-void FlowersScene::Give(int s, ScriptId script) {
-  SetScript(s, Script(script));
-  StartSlot(s);
-}
+void FlowersScene::Give(int s, ScriptId script) { StartScript(s, Script(script)); }
 
 void FlowersScene::EffectTo(int x, int y, ScriptId script) {
   const int s = kFirstEffectSlot + target_;
@@ -115,9 +108,7 @@ void FlowersScene::Hook() {
       RestartSlot(kFirstFlowerSlot);
       if (slot(kFigureSlot).x < kWalkOffX) {
         for (int s = 1; s < kSlotCount; ++s) FreeSlot(s);
-        std::array<uint8_t, 1024> black{};
-        display_.SetTargetPalette(black.data());
-        display_.StartFade(0, kFadeEntries);
+        display_.FadeTo(nullptr, 0, kFadeEntries);
         RestartSlot(kFigureSlot);
         phase_ = kPhaseSetUp;
       } else if (FigureDone()) {
@@ -263,18 +254,10 @@ void FlowersScene::PreviewHook() {
   phase_ = kPhaseWalk;
 }
 
-std::unique_ptr<saverhost::Scene> MakeFlowersScene(platform::Platform& platform, platform::WindowId window) {
-  return std::make_unique<FlowersScene>(platform, window);
-}
-
 saverhost::SaverInfo FlowersSaverInfo() {
-  saverhost::SaverInfo info;
-  info.name = "flowers";
-  info.tickPeriodMs = 20;
-  info.aboutTitle = "花とカスリ Version 1.0";
+  saverhost::SaverInfo info = saverhost::SceneSaverInfo<FlowersScene>("flowers", 20, "花とカスリ Version 1.0");
   // This saver's about box alone has a blank after its caption.
   info.aboutCaption = std::string(saverhost::kSaverCaption) + " ";
-  info.makeScene = MakeFlowersScene;
   return info;
 }
 

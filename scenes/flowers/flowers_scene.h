@@ -73,7 +73,6 @@ class FlowersScene final : public saverhost::Scene {
   std::array<uint8_t, 1024> palette_{};  // as decoded: blue, green, red, spare
 };
 
-std::unique_ptr<saverhost::Scene> MakeFlowersScene(platform::Platform& platform, platform::WindowId window);
 saverhost::SaverInfo FlowersSaverInfo();
 
 }  // namespace flowers

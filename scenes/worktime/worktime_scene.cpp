@@ -118,18 +118,9 @@ void WorktimeScene::StepAllRunning() {
     if (slot(s).state != saverhost::kSlotFree) StepActor(s);
 }
 
-void WorktimeScene::FadeToPicture(int divisor) {
-  std::array<uint8_t, 1024> target = palette_;
-  for (int i = 0; i < 256; ++i) std::swap(target[i * 4], target[i * 4 + 2]);
-  display_.SetTargetPalette(target.data());
-  display_.StartFade(0, kFadeEntries, divisor);
-}
+void WorktimeScene::FadeToPicture(int divisor) { display_.FadeTo(palette_.data(), 0, kFadeEntries, divisor); }
 
-void WorktimeScene::FadeToBlack(int divisor) {
-  std::array<uint8_t, 1024> black{};
-  display_.SetTargetPalette(black.data());
-  display_.StartFade(0, kFadeEntries, divisor);
-}
+void WorktimeScene::FadeToBlack(int divisor) { display_.FadeTo(nullptr, 0, kFadeEntries, divisor); }
 
 // The start of a cycle: the picture decoded again, act 1 set up, a fade in.
 bool WorktimeScene::SetUpCycle() {
@@ -393,17 +384,8 @@ void WorktimeScene::PreviewHook(int) {
   phase_ = kPhaseWalkerIn;
 }
 
-std::unique_ptr<saverhost::Scene> MakeWorktimeScene(platform::Platform& platform, platform::WindowId window) {
-  return std::make_unique<WorktimeScene>(platform, window);
-}
-
 saverhost::SaverInfo WorktimeSaverInfo() {
-  saverhost::SaverInfo info;
-  info.name = "worktime";
-  info.tickPeriodMs = 25;
-  info.aboutTitle = "セリカのお仕事 Version 1.0";
-  info.makeScene = MakeWorktimeScene;
-  return info;
+  return saverhost::SceneSaverInfo<WorktimeScene>("worktime", 25, "セリカのお仕事 Version 1.0");
 }
 
 }  // namespace worktime

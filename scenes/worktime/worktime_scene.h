@@ -103,7 +103,6 @@ class WorktimeScene final : public saverhost::Scene {
   std::array<uint8_t, 1024> palette_{};  // as decoded: blue, green, red, spare
 };
 
-std::unique_ptr<saverhost::Scene> MakeWorktimeScene(platform::Platform& platform, platform::WindowId window);
 saverhost::SaverInfo WorktimeSaverInfo();
 
 }  // namespace worktime

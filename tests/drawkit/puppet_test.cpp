@@ -177,7 +177,7 @@ TEST_F(PuppetTest, AStrawHatSitsOnTheHeadInsteadOfTheBow) {
   };
   Image bare = Draw({});
   EXPECT_EQ(count(bare, style.colours.hat), 0);
-  style.hat = Hat::Straw;
+  style.headwear = Headwear::Straw;
   Image hat = Draw({});
   EXPECT_GT(count(hat, style.colours.hat), 150);
   // The brim stands out above the head, wider than the head.
@@ -238,6 +238,76 @@ TEST_F(PuppetTest, TheFrontViewStandsCentredAndItsPoseShows) {
   const Image waving = front(wave);
   const uint8_t hand = waving.At(static_cast<int>(at.hand[0].x), static_cast<int>(at.hand[0].y));
   EXPECT_TRUE(hand >= style.colours.skin.first && hand < style.colours.skin.first + style.colours.skin.count);
+}
+
+TEST_F(PuppetTest, SportswearHeadwearAndAMitt) {
+  auto& c = style.colours;
+  c.shorts = palette.AddRamp(4, {{10, 40, 10}, {120, 220, 120}});
+  c.hat = palette.AddRamp(4, {{60, 60, 0}, {250, 250, 120}});
+  c.glove = palette.AddRamp(4, {{60, 30, 10}, {220, 160, 100}});
+  ASSERT_TRUE(palette.error().empty());
+  auto count = [](const Image& img, const Ramp& r) {
+    int n = 0;
+    for (uint8_t v : img.pixels()) n += v >= r.first && v < r.first + r.count;
+    return n;
+  };
+  const Image dress = Draw({});
+  EXPECT_EQ(count(dress, c.shorts), 0);
+  style.outfit = Outfit::Sports;
+  const Image sports = Draw({});
+  EXPECT_GT(count(sports, c.shorts), 80);
+  // Shorts end above the knee: the legs show more skin than under the skirt.
+  EXPECT_GT(count(sports, c.skin), count(dress, c.skin) + 40);
+  style.sleeves = false;
+  EXPECT_LT(count(Draw({}), c.dress), count(sports, c.dress));
+  // A cap sits on top of the hair; a helmet comes down over the ear.
+  const int top = sports.Bounds().y;
+  style.headwear = Headwear::Cap;
+  const Image cap = Draw({});
+  EXPECT_GT(count(cap, c.hat), 60);
+  EXPECT_LE(cap.Bounds().y, top);
+  style.headwear = Headwear::Helmet;
+  EXPECT_GT(count(Draw({}), c.hat), count(cap, c.hat));
+  style.headwear = Headwear::Headband;
+  EXPECT_GT(count(Draw({}), c.hat), 10);
+  // The mitt is on the near hand, where the joints say the hand is.
+  style.mitt = true;
+  Pose reach;
+  reach.armNear = {150, 10};
+  const Image mitt = Draw(reach);
+  const PuppetJoints j = PoseJoints(style, reach, {60, 120});
+  int near = 0;
+  for (int dy = -4; dy <= 4; ++dy)
+    for (int dx = -4; dx <= 4; ++dx) {
+      const uint8_t v = mitt.At(static_cast<int>(j.hand[0].x) + dx, static_cast<int>(j.hand[0].y) + dy);
+      near += v >= c.glove.first && v < c.glove.first + c.glove.count;
+    }
+  EXPECT_GT(near, 20);
+}
+
+// What she holds lies behind her near arm and in front of her body; what is
+// behind her, behind everything.
+TEST_F(PuppetTest, HeldProps) {
+  Pose p;
+  p.armNear = {80, 40};
+  p.armFar = {70, 50};
+  const Vec2 ground{70, 120};
+  const PuppetJoints j = PoseJoints(style, p, ground);
+  const uint8_t blob = palette.AddRamp(1, {{1, 2, 3}}).first;
+  Props props;
+  props.held = [&](Image& img, const PuppetJoints& at) { FillEllipse(img, at.hand[0], 6, 6, Solid(blob)); };
+  Image held(128, 128);
+  DrawPuppet(held, palette, style, p, ground, props);
+  // The near hand is over the blob, the blob over the torso behind it.
+  EXPECT_NE(held.At(static_cast<int>(j.hand[0].x), static_cast<int>(j.hand[0].y)), blob);
+  int shown = 0;
+  for (uint8_t v : held.pixels()) shown += v == blob || v == palette.Shift(blob, 2);
+  EXPECT_GT(shown, 30);
+  props = {};
+  props.behind = [&](Image& img, const PuppetJoints& at) { FillEllipse(img, at.shoulder, 8, 8, Solid(blob)); };
+  Image behind(128, 128);
+  DrawPuppet(behind, palette, style, p, ground, props);
+  EXPECT_NE(behind.At(static_cast<int>(j.shoulder.x), static_cast<int>(j.shoulder.y)), blob);
 }
 
 }  // namespace

@@ -91,7 +91,7 @@ TEST(FishingContent, PatternsHaveTheirGroupsSizesAndLieOnTheSheet) {
 }
 
 using Walked = testsupport::WalkedScript;
-constexpr auto Walk = testsupport::WalkScript;
+Walked Walk(std::span<const uint8_t> s) { return testsupport::WalkScript(s, saverhost::Engine::A); }
 
 std::vector<int> Range(int first, int last) {
   std::vector<int> v;

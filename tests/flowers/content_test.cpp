@@ -3,36 +3,15 @@
 // same bytes.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
-
 #include "tests/flowers/flowers_fixture.h"
-#include "tests/support/generator_check.h"
+#include "tests/support/saver_content.h"
 
 namespace flowers::testing {
 namespace {
 
 TEST(FlowersContent, PicturesAndTheirMasks) {
-  const Sheets& s = Sheets::Get();
-  const struct {
-    const gp8pack::Picture *sprites, *masks;
-    int width, height;
-  } sheets[] = {{&s.sprites, &s.masks, kSheetWidth, kSheetHeight},
-                {&s.previewSprites, &s.previewMasks, kPreviewSheetWidth, kPreviewSheetHeight}};
-  for (const auto& sheet : sheets) {
-    SCOPED_TRACE(sheet.width);
-    EXPECT_EQ(sheet.sprites->header.width, sheet.width);
-    EXPECT_EQ(sheet.sprites->header.height, sheet.height);
-    EXPECT_EQ(sheet.masks->header.width, sheet.width);
-    EXPECT_EQ(sheet.masks->palette, sheet.sprites->palette);
-    ASSERT_EQ(sheet.masks->pixels.size(), sheet.sprites->pixels.size());
-    for (size_t i = 0; i < sheet.sprites->pixels.size(); ++i)
-      ASSERT_EQ(sheet.masks->pixels[i], sheet.sprites->pixels[i] ? 1 : 0) << "pixel " << i;
-  }
-  // Full-screen art keeps to entries 2 .. 235.
-  for (uint8_t v : s.sprites.pixels) ASSERT_TRUE(v == 0 || (v >= kFirstArtColour && v < kEndArtColour)) << int(v);
+  testsupport::ExpectSheets(Sheets::Get(), kSheetWidth, kSheetHeight, kPreviewSheetWidth, kPreviewSheetHeight, kFirstArtColour,
+                            kEndArtColour);
 }
 
 TEST(FlowersContent, PatternsLieOnTheirSheetsWithTheSizesTheSceneExpects) {
@@ -59,42 +38,11 @@ TEST(FlowersContent, PatternsLieOnTheirSheetsWithTheSizesTheSceneExpects) {
   }
 }
 
-// The last frame each script draws, and its moves.
-struct Walked {
-  std::vector<int> drawn;
-  int dx = 0, dy = 0;
-  bool restarts = false;
-};
-
-Walked Walk(std::span<const uint8_t> s) {
-  Walked w;
-  for (size_t i = 0; i < s.size();) {
-    uint8_t op = s[i];
-    if (op == saverhost::kOpWait) {
-      i += 2;
-    } else if (op == saverhost::kOpEnd || op == saverhost::kOpRestart) {
-      w.restarts = op == saverhost::kOpRestart;
-      break;
-    } else if (op == saverhost::kOpDrawCopy || op == saverhost::kOpDrawKeyed || op == saverhost::kOpDrawComposed) {
-      w.drawn.push_back(s[i + 1]);
-      w.dx += static_cast<int8_t>(s[i + 2]);
-      w.dy += static_cast<int8_t>(s[i + 3]);
-      i += 4;
-    } else {
-      w.dx += static_cast<int8_t>(s[i + 1]);
-      w.dy += static_cast<int8_t>(s[i + 2]);
-      i += 3;
-    }
-  }
-  return w;
-}
+using Walked = testsupport::WalkedScript;
+Walked Walk(std::span<const uint8_t> s) { return testsupport::WalkScript(s, saverhost::Engine::B); }
 
 TEST(FlowersContent, ScriptsEndOnTheFramesThePhasesName) {
-  for (int i = 0; i < kScriptCount; ++i) {
-    std::string error;
-    EXPECT_TRUE(saverhost::CheckScript(kScripts[i], SceneConfig(), saverhost::Engine::B, &error)) << i << ": " << error;
-    for (int p : Walk(kScripts[i]).drawn) EXPECT_LT(p, kPatternCount) << "script " << i;
-  }
+  testsupport::ExpectScriptsFit(kScripts, SceneConfig(), saverhost::Engine::B, kPatternCount);
   const struct {
     ScriptId script;
     int last;

@@ -85,7 +85,7 @@ TEST(KindnessContent, TheStreetHasItsKerbsAndLaneLines) {
 }
 
 using Walked = testsupport::WalkedScript;
-constexpr auto Walk = testsupport::WalkScript;
+Walked Walk(std::span<const uint8_t> s) { return testsupport::WalkScript(s, saverhost::Engine::A); }
 
 TEST(KindnessContent, Scripts) {
   for (int i = 0; i < kScriptCount; ++i) EXPECT_TRUE(saverhost::CheckScript(kScripts[i], SceneConfig(), saverhost::Engine::A, nullptr)) << i;

@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/headless/headless_platform.h"
@@ -23,6 +25,7 @@ class ProbeScene : public Scene {
   using Scene::ReadItem;
   using Scene::Stamp;
   using Scene::Unstamp;
+  using Scene::TakeOff;
   std::vector<Pattern> patterns;
   std::vector<int> asEngineA;  // slots that work as engine A whatever the configuration says
   std::vector<int> afterSteps;
@@ -37,17 +40,43 @@ class ProbeScene : public Scene {
       }
   }
   uint8_t Back(int x, int y) const { return *PixelAddress(back_, x, y); }
+  uint8_t BackgroundAt(int x, int y) const { return *PixelAddress(background_, x, y); }
   void SetBackground(int x, int y, uint8_t v) { *PixelAddress(background_, x, y) = v; }
+  // The draw and erase hooks' calls in order: "draw SLOT PATTERN MODE", "erase SLOT".
+  std::vector<std::string> hookCalls;
+  Clipped lastDrawn;
+  // Keeps slot 0 in the background as well: its keyed frames are drawn there
+  // too, and the background is cleared before its frame is erased.
+  bool stampSlot0 = false;
+  // Mends what erases and new frames cut into overlapping actors.
+  bool redrawOverlaps = false;
+  // The scene's own after-step work, as a test gives it.
+  std::function<void(int slot)> onAfterStep;
 
  protected:
+  void AfterDraw(int slot, int pattern, int mode, const Clipped& where) override {
+    hookCalls.push_back("draw " + std::to_string(slot) + " " + std::to_string(pattern) + " " + std::to_string(mode));
+    lastDrawn = where;
+    if (redrawOverlaps) RedrawOverlaps(slot, &where);
+    if (stampSlot0 && slot == 0 && mode == kBlitKeyed)
+      display_.Blit(kBlitKeyed, where.sx, where.sy, where.width, where.height, &sprites_, where.dx, where.dy, &background_, nullptr);
+  }
+  void BeforeErase(int slot) override {
+    hookCalls.push_back("erase " + std::to_string(slot));
+    if (redrawOverlaps) NoteErase(slot);
+    if (stampSlot0 && slot == 0) std::fill(backgroundBits_.begin(), backgroundBits_.end(), 1);
+  }
   bool StartFull() override {
     SetPatterns(patterns);
     return !failStart;
   }
   bool StartPreview() override { return StartFull(); }
-  void AfterStep(int slot) override { afterSteps.push_back(slot); }
   bool WorksAsEngineA(int slot) const override {
     return std::find(asEngineA.begin(), asEngineA.end(), slot) != asEngineA.end();
+  }
+  void AfterStep(int slot) override {
+    afterSteps.push_back(slot);
+    if (onAfterStep) onAfterStep(slot);
   }
 };
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "saverhost/arrive.h"
 #include "tests/saverhost/scene_fixture.h"
 
 namespace saverhost {
@@ -102,6 +103,36 @@ TEST_F(SceneTest, DirtyRectangleCountsOffsetsAndStaysOnTheCanvas) {
   s->SetPosition(0, 20, 20);
   s->StepActor(0);
   EXPECT_EQ(s->dirty(0), (platform::Rect{0, 0, 24, 24}));
+}
+
+// A hook that starts a slot's next script at once, somewhere else, steps the
+// slot twice in one tick: the frame its first step erased is repainted too,
+// not only the one its second step erased.
+TEST_F(SceneTest, ASlotSteppedTwiceInATickRepaintsWhatBothStepsErased) {
+  auto s = Make(EngineB());
+  const uint8_t walk[] = {0x20, 1, 8, 0, 0x20, 1, 8, 0, 0xFF};
+  const uint8_t elsewhere[] = {0x20, 2, 0, 0, 0xFF};
+  s->SetupSlot(0, walk);
+  s->SetPosition(0, 100, 100);
+  s->StartSlot(0);
+  s->Tick();  // frame 1 at 100
+  s->onAfterStep = [&](int slot) {
+    if (slot != 0 || s->slot(0).x != 116) return;  // after the walk's second frame, at 108
+    s->SetPosition(0, 300, 300);
+    s->StartScript(0, elsewhere);
+    s->StepActor(0);
+  };
+  s->Tick();
+  EXPECT_EQ(s->Back(100, 100), 1);
+  EXPECT_EQ(s->Back(108, 100), 1);
+  EXPECT_EQ(s->Back(300, 300), 52);
+  EXPECT_EQ(s->dirty(0), (platform::Rect{100, 100, 310, 310}));
+  // Next tick the slot draws once again: only its own old and new frames.
+  const uint8_t stay[] = {0x20, 3, 0, 0, 0xFF};
+  s->onAfterStep = nullptr;
+  s->StartScript(0, stay);
+  s->Tick();
+  EXPECT_EQ(s->dirty(0), platform::Rect::FromXYWH(300, 300, 10, 10));
 }
 
 TEST_F(SceneTest, StoppedSlotVanishesOnItsNextStepAndIsRepainted) {
@@ -326,6 +357,136 @@ TEST_F(SceneTest, StampsAndUnstampsAreClippedToTheBackground) {
   s->Unstamp(10, 630, 470);
   s->Unstamp(10, 2, 0);
   for (auto [x, y] : {std::pair{625, 470}, {639, 479}, {0, 0}, {26, 19}}) EXPECT_EQ(*PixelAddress(bg, x, y), 1) << x << "," << y;
+}
+
+TEST_F(SceneTest, HooksRunAfterEachDrawAndBeforeEachErase) {
+  auto s = Make(EngineB());
+  const uint8_t script[] = {0x20, 2, 0, 0, 0x80, 1, 0x10, 3, 0, 0, 0x05, 4, 0, 0x83};
+  s->SetupSlot(1, script);
+  s->SetPosition(1, 635, 100);  // frames 10 wide: 5 columns on the screen
+  s->StartSlot(1);
+  for (int i = 0; i < 6; ++i) s->Tick();
+  // Nothing to erase before the first frame; a wait neither draws nor erases;
+  // a move-only item erases.
+  EXPECT_EQ(s->hookCalls,
+            (std::vector<std::string>{"draw 1 2 1", "erase 1", "draw 1 3 0", "erase 1", "erase 1", "draw 1 2 1"}));
+  EXPECT_EQ(s->lastDrawn.dx, 639);  // after the move of 4
+  EXPECT_EQ(s->lastDrawn.width, 1);
+  s->hookCalls.clear();
+  s->StopSlot(1);
+  s->Tick();
+  EXPECT_EQ(s->hookCalls, (std::vector<std::string>{"erase 1"}));
+  // Engine A's erase pass goes through the hook as well.
+  auto a = Make(EngineA());
+  const uint8_t still[] = {0x20, 4, 0, 0, 0x80, 9, 0xFF};
+  a->SetupSlot(0, still);
+  a->StartSlot(0);
+  a->Tick();
+  a->Tick();
+  EXPECT_EQ(a->hookCalls, (std::vector<std::string>{"draw 0 4 1", "erase 0"}));
+}
+
+// Slot 0 kept in the background through the hooks: another actor passing
+// over it leaves it whole, and when slot 0 moves on its old place is clear.
+TEST_F(SceneTest, AnActorKeptInTheBackgroundSurvivesOthersPassingOverIt) {
+  auto s = Make(EngineB());
+  s->stampSlot0 = true;
+  const uint8_t stay[] = {0x20, 1, 30, 0, 0x80, 20, 0x20, 1, 0, 0, 0xFF};  // draws, waits, draws 30 further right
+  const uint8_t pass[] = {0x20, 5, 4, 0, 0x80, 0, 0x83};                    // a frame moving 4 right a step
+  s->SetupSlot(0, stay);
+  s->SetPosition(0, 100, 100);
+  s->StartSlot(0);
+  s->SetupSlot(1, pass);
+  s->SetPosition(1, 86, 104);
+  s->StartSlot(1);
+  for (int i = 0; i < 20; ++i) s->Tick();  // slot 1 crosses slot 0's frame and leaves it
+  EXPECT_GT(s->slot(1).x, 120);
+  for (int y = 100; y < 110; ++y)
+    for (int x = 100; x < 110; ++x) ASSERT_EQ(s->Back(x, y), 51) << x << "," << y;
+  EXPECT_EQ(s->BackgroundAt(105, 105), 51);
+  s->StopSlot(1);
+  for (int i = 0; i < 3; ++i) s->Tick();  // slot 0 draws again at x = 130
+  EXPECT_EQ(s->Back(135, 100), 51);
+  EXPECT_EQ(s->BackgroundAt(135, 100), 51);
+  EXPECT_EQ(s->BackgroundAt(105, 100), 1);  // cleared before the old frame was erased
+  EXPECT_EQ(s->Back(105, 100), 1);
+}
+
+// Two actors crossing: each erase gives back the background, which cuts into
+// the other actor where they overlapped, and a lower slot's new frame covers
+// a higher one. Redrawn overlaps keep both whole and the higher on top; an
+// actor taken off leaves nothing and no hole.
+TEST_F(SceneTest, OverlappingActorsStayWholeWhenTheirOverlapsAreRedrawn) {
+  for (bool redraw : {false, true}) {
+    SCOPED_TRACE(redraw);
+    auto s = Make(EngineB());
+    s->redrawOverlaps = redraw;
+    const uint8_t stay[] = {0x20, 1, 0, 0, 0x80, 3, 0x20, 1, 0, 0, 0x80, 200, 0xFF};  // drawn twice, then still
+    const uint8_t pass[] = {0x20, 5, 3, 0, 0x80, 1, 0x83};                             // 3 further right every third tick
+    s->SetupSlot(0, stay);
+    s->SetPosition(0, 100, 100);
+    s->StartSlot(0);
+    s->SetupSlot(1, pass);
+    s->SetPosition(1, 94, 100);
+    s->StartSlot(1);
+    bool holes = false, covered = false;
+    for (int i = 0; i < 12; ++i) {
+      s->Tick();
+      const int x1 = s->slot(1).prevX;
+      for (int x = 100; x < 110; ++x) {
+        const uint8_t v = s->Back(x, 104);
+        const bool underOne = x >= x1 && x < x1 + 10;
+        holes = holes || v == 1;
+        covered = covered || (underOne && v == 51);  // slot 0 over slot 1
+      }
+    }
+    EXPECT_EQ(holes || covered, !redraw) << "holes " << holes << ", covered " << covered;
+    if (!redraw) continue;
+    // Taken off over the other: nothing of it stays, the other is whole.
+    s->TakeOff(1);
+    EXPECT_EQ(s->slot(1).state, kSlotFree);
+    for (int x = 90; x < 140; ++x) EXPECT_EQ(s->Back(x, 104), x >= 100 && x < 110 ? 51 : 1) << x;
+  }
+}
+
+// Every stop is "reached or passed", then exact: steps that do not divide the
+// distance still stop, on the stop.
+TEST(Arrive, StopsOnTheStopWhateverTheStep) {
+  struct Case {
+    int32_t from, stop, step;
+    int steps;
+  };
+  const Case cases[] = {
+      {648, 320, -8, 41},  // exact
+      {140, 448, 16, 20},  // 140 + 16 * 19 = 444, then 460
+      {68, 99, 4, 8},      // 96, then 100
+      {69, -32, -4, 26},   // -31, then -35
+      {448, 772, 8, 41},
+      {772, 272, -8, 63},
+      {-128, 900, 8, 129},
+      {5, 5, 4, 0},        // already there
+      {10, 3, 8, 0},       // already past
+  };
+  for (const Case& c : cases) {
+    int32_t v = c.from;
+    int steps = 0;
+    const int dir = saverhost::Towards(c.from, c.stop);
+    while (!saverhost::Arrive(v, c.stop, c.step > 0 ? 1 : -1) && steps < 1000) {
+      v += c.step;
+      ++steps;
+    }
+    EXPECT_EQ(v, c.stop) << c.from << " -> " << c.stop;
+    EXPECT_EQ(steps, c.steps) << c.from << " -> " << c.stop;
+    if (c.steps > 0) {
+      EXPECT_EQ(dir, c.step > 0 ? 1 : -1);
+    }
+  }
+  int32_t still = 7;
+  EXPECT_FALSE(saverhost::Arrive(still, 8, 0));
+  EXPECT_TRUE(saverhost::Arrive(still, 7, 0));
+  int32_t short_of = 99;
+  EXPECT_FALSE(saverhost::Arrive(short_of, 100, 1));
+  EXPECT_EQ(short_of, 99);  // untouched until it arrives
 }
 
 TEST(CheckScript, AcceptsWellFormedAndRejectsBrokenScripts) {

@@ -2,6 +2,7 @@
 // A content generator of the build run twice: the same files, byte for byte,
 // and the first picture the same as the one the program carries.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -22,7 +23,8 @@ inline std::vector<uint8_t> ReadWholeFile(const std::filesystem::path& path) {
 
 // `files[0]` is the picture compiled in as resource `picture`.
 inline void ExpectGeneratesTheSameBytes(const std::string& generator, const std::vector<std::string>& files, uint32_t picture) {
-  const std::filesystem::path dir = std::filesystem::path(::testing::TempDir()) / (generator + "-output");
+  // A folder of this process's own: other builds' tests may run the same generator at the same time.
+  const std::filesystem::path dir = std::filesystem::path(::testing::TempDir()) / (generator + "-output-" + std::to_string(getpid()));
   std::filesystem::remove_all(dir);
   for (const char* run : {"a", "b"}) {
     std::filesystem::create_directories(dir / run);

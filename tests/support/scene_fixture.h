@@ -4,6 +4,8 @@
 // something holds; and the compiled-in pictures, decoded.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <functional>
 #include <memory>
 #include <string>
@@ -87,6 +89,32 @@ class SceneTest : public ::testing::Test {
   uint8_t Back(int x, int y) const { return *formats::PixelAddress(scene->backBuffer(), x, y); }
   int W() const { return scene->backBuffer().stride; }
   int H() const { return scene->backBuffer().height; }
+  // With `painted` set before Start: the pixels where the window shows
+  // something other than the back buffer in the current colours, i.e. an
+  // area that changed and was never repainted. The first is described in
+  // `first`.
+  int WindowMismatches(std::string* first = nullptr) const {
+    const std::vector<uint32_t>* fb = host->Framebuffer(window);
+    const platform::Size size = host->FramebufferSize(window);
+    if (!fb) return -1;
+    const auto& colours = scene->display().palette().current;
+    const formats::Canvas& back = scene->backBuffer();
+    int mismatches = 0;
+    for (int y = 0; y < std::min<int>(size.height, back.height); ++y)
+      for (int x = 0; x < std::min<int>(size.width, back.stride); ++x) {
+        const auto& c = colours[*formats::PixelAddress(back, x, y)];
+        const uint32_t want = uint32_t{c.red} << 16 | uint32_t{c.green} << 8 | c.blue;
+        const uint32_t got = (*fb)[static_cast<size_t>(y) * size.width + x] & 0xFFFFFF;
+        if (got == want) continue;
+        if (first && mismatches == 0) {
+          char where[96];
+          std::snprintf(where, sizeof where, "(%d, %d) shows %06x, not %06x", x, y, got, want);
+          *first = where;
+        }
+        ++mismatches;
+      }
+    return mismatches;
+  }
 
   // Set before Start: the machine root (else the test folder), and whether
   // the window is shown and painted.

@@ -1,6 +1,6 @@
 #pragma once
-// What an engine A script draws, in order, with its holds: for tests of the
-// generated scripts.
+// A script read the way the engine reads it: the patterns it draws, in
+// order, its holds, its moves added up, and whether it restarts or ends.
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -11,10 +11,13 @@ namespace testsupport {
 
 struct WalkedScript {
   std::vector<int> drawn, holds;
+  int dx = 0, dy = 0;
   bool restarts = false;
 };
 
-inline WalkedScript WalkScript(std::span<const uint8_t> s) {
+// Engine A's moves carry an unused item before their offsets; engine B's
+// do not.
+inline WalkedScript WalkScript(std::span<const uint8_t> s, saverhost::Engine engine) {
   WalkedScript w;
   for (size_t i = 0; i < s.size();) {
     const uint8_t op = s[i];
@@ -25,8 +28,12 @@ inline WalkedScript WalkScript(std::span<const uint8_t> s) {
       w.restarts = op == saverhost::kOpRestart;
       break;
     } else {
-      if (op == saverhost::kOpDrawCopy || op == saverhost::kOpDrawKeyed || op == saverhost::kOpDrawComposed) w.drawn.push_back(s[i + 1]);
-      i += 4;
+      const bool draw = op == saverhost::kOpDrawCopy || op == saverhost::kOpDrawKeyed || op == saverhost::kOpDrawComposed;
+      const size_t length = draw || engine == saverhost::Engine::A ? 4 : 3;
+      if (draw) w.drawn.push_back(s[i + 1]);
+      w.dx += static_cast<int8_t>(s[i + length - 2]);
+      w.dy += static_cast<int8_t>(s[i + length - 1]);
+      i += length;
     }
   }
   return w;

@@ -19,7 +19,10 @@ constexpr double kWaist = 7, kChest = 19, kNeck = 1, kHead = 12;
 constexpr double kUpperArm = 16, kForearm = 14, kThigh = 24, kShin = 23, kFoot = 7;
 
 // Parts in drawing order; a later part outlines itself over the earlier ones.
-enum Tag : uint16_t { kBackHair = 1, kFarArm, kFarLeg, kNearLeg, kSkirt, kNeckTag, kTorso, kHeadTag, kHairTag, kBowTag, kNearArm };
+enum Tag : uint16_t {
+  kBehindProp = 1, kBackHair, kFarArm, kFarLeg, kNearLeg, kSkirt, kNeckTag, kTorso, kHeadTag, kHairTag, kBowTag,
+  kHeldProp, kNearArm, kFrontProp
+};
 
 struct Skeleton {
   Vec2 hip, waist, shoulder, neck, head;
@@ -136,13 +139,36 @@ class Pen {
   Vec2 origin;
 };
 
-void DrawArm(Pen& pen, const Skeleton::Arm& a, double bias) {
+// A fielder's mitt over the hand: a padded oval along the forearm with a
+// darker pocket facing forwards.
+void DrawMitt(Pen& pen, const Skeleton::Arm& a, double bias) {
   const auto& c = pen.c;
+  const Vec2 d = Dir(a.lowerAngle), centre = a.hand + d * 1.5;
+  const double angle = std::atan2(d.y, d.x);
+  pen.Ellipse(centre, 5.2, 4.4, pen.Sphere(c.glove, centre, 5.2, 4.4, bias), angle);
+  const Vec2 pocket = centre + d.Perp() * -1.2;
+  pen.Ellipse(pocket, 2.8, 2.2, pen.Sphere(c.glove, pocket, 2.8, 2.2, bias - 0.35), angle);
+  // Laces at the fingertips.
+  pen.Capsule(centre + d * 4.2 - d.Perp() * 2.0, centre + d * 4.2 + d.Perp() * 2.0, 0.5, 0.5, Solid(c.glove.At(0)));
+}
+
+void DrawArm(Pen& pen, const Skeleton::Arm& a, double bias, bool mitt) {
+  const auto& c = pen.c;
+  const auto& st = pen.style;
   pen.Capsule(a.shoulder, a.elbow, 2.5, 2.1, pen.Cylinder(c.skin, a.shoulder, a.elbow, 2.5, bias));
   pen.Capsule(a.elbow, a.wrist, 2.1, 1.7, pen.Cylinder(c.skin, a.elbow, a.wrist, 2.1, bias));
   pen.Ellipse(a.hand, 2.5, 2.3, pen.Sphere(c.skin, a.hand, 2.5, 2.3, bias + 0.1));
-  // A puffed short sleeve with a white cuff.
+  if (mitt && c.glove.Valid()) DrawMitt(pen, a, bias);
   Vec2 d = Dir(a.upperAngle);
+  if (st.outfit == Outfit::Sports) {
+    if (!st.sleeves) return;
+    // A plain short sleeve with a band at its end.
+    Vec2 end = a.shoulder + d * 7.0;
+    pen.Capsule(a.shoulder - d * 1.0, end, 3.6, 3.1, pen.Cylinder(c.dress, a.shoulder, end, 3.6, bias));
+    pen.Capsule(end - d.Perp() * 2.8, end + d.Perp() * 2.8, 1.0, 1.0, pen.Cylinder(c.trim, end - d, end + d, 1.4, bias));
+    return;
+  }
+  // A puffed short sleeve with a white cuff.
   Vec2 sleeve = a.shoulder + d * 3.0;
   pen.Ellipse(sleeve, 4.3, 5.0, pen.Sphere(c.dress, sleeve, 4.3, 5.0, bias), -Rad(a.upperAngle));
   Vec2 cuff = a.shoulder + d * 7.2;
@@ -154,7 +180,7 @@ void DrawLeg(Pen& pen, const Skeleton::Leg& l, double bias) {
   pen.Capsule(l.hip, l.knee, 4.3, 3.2, pen.Cylinder(c.skin, l.hip, l.knee, 4.3, bias));
   pen.Capsule(l.knee, l.ankle, 3.1, 2.1, pen.Cylinder(c.skin, l.knee, l.ankle, 3.1, bias));
   // White socks over the ankle, then the shoe.
-  Vec2 sockTop = Lerp(l.knee, l.ankle, 0.62);
+  Vec2 sockTop = Lerp(l.knee, l.ankle, std::clamp(pen.style.socks, 0.0, 0.9));
   pen.Capsule(sockTop, l.ankle, 2.6, 2.3, pen.Cylinder(c.trim, sockTop, l.ankle, 2.6, bias));
   Vec2 heel = l.ankle - Dir(l.footAngle) * 1.2;
   pen.Capsule(heel, l.toe, 2.6, 2.2, pen.Cylinder(c.shoes, heel + Dir(l.footAngle + 90) * 2, l.toe + Dir(l.footAngle + 90) * 2, 2.6, bias));
@@ -194,6 +220,106 @@ void DrawSkirt(Pen& pen, const Skeleton& k, const PuppetStyle& st, double ground
     if (std::fmod(std::abs(a) * 11.0 + 0.35, 1.0) < 0.16 && d.y > 6 * s) v = pen.pal.Shift(v, 1);
     return v;
   });
+}
+
+// Sports shorts: a band round the hips and a short leg over each thigh, with
+// a stripe at the hem.
+void DrawShorts(Pen& pen, const Skeleton& k) {
+  const auto& c = pen.c;
+  const Ramp& r = c.shorts.Valid() ? c.shorts : c.dress;
+  const Vec2 f = k.fwd, u = k.up;
+  pen.Polygon({k.waist + f * 4.2, k.waist - f * 4.6, k.hip - f * 6.6 - u * 1.5, k.hip + f * 5.6 - u * 1.5},
+              pen.Cylinder(r, k.hip - f * 8, k.hip + f * 8, 8.5));
+  for (int i = 1; i >= 0; --i) {
+    const auto& l = k.leg[i];
+    const Vec2 d = Dir(l.thighAngle), end = l.hip + d * 10.5;
+    pen.Capsule(l.hip, end, 5.6, 5.0, pen.Cylinder(r, l.hip, end, 5.6, i == 1 ? -0.2 : 0));
+    const Vec2 across = d.Perp();
+    pen.Capsule(end - across * 4.2 - d * 0.6, end + across * 4.2 - d * 0.6, 0.9, 0.9, Solid(c.trim.At(c.trim.count - 2)));
+  }
+}
+
+// A jersey: the torso with a band of the trim across the chest and a trimmed
+// round neck.
+void DrawJersey(Pen& pen, const Skeleton& k) {
+  const auto& c = pen.c;
+  const Vec2 S = k.shoulder, W = k.waist, f = k.fwd, u = k.up;
+  std::vector<Vec2> torso = {S + f * 4.5, S + f * 5.6 - u * 6.5, W + f * 4.0, W - f * 4.4, S - f * 5.0 - u * 9, S - f * 5.0};
+  Paint shade = pen.Cylinder(c.dress, W - f * 6, W + f * 6, 6.5);
+  const Vec2 waist = pen.P(W), up = u;
+  const double s = pen.s;
+  Paint jersey = [shade, waist, up, s, &c](int x, int y) -> uint8_t {
+    const double along = (Vec2{x + 0.5, y + 0.5} - waist).Dot(up) / s;
+    if (along > 9.0 && along < 12.0) return c.trim.Dither(0.75, x, y);
+    return shade(x, y);
+  };
+  pen.Polygon(torso, jersey);
+  pen.Ellipse(S - u * 1.5, 5.4, 3.2, shade, std::atan2(f.y, f.x) - kPi);
+  const Vec2 N = k.neck;
+  pen.Capsule(N + f * 3.4 - u * 1.6, N - f * 3.6 - u * 0.2, 1.1, 1.1, pen.Cylinder(c.trim, N - u * 2, N + u * 1, 1.5));
+}
+
+// A wide-brimmed straw hat with a ribbon band.
+void DrawStrawHat(Pen& pen, const Skeleton& k) {
+  const auto& c = pen.c;
+  const HeadFrame H(k);
+  // The brim: a wide flat ellipse turned with the head; the crown on it.
+  const double tilt = std::atan2(H.f.y, H.f.x) - (H.f.x < 0 ? kPi : 0);
+  Vec2 brim = H(0.5, -8.5);
+  pen.Ellipse(brim, 17.5, 4.2, pen.Sphere(c.hat, brim + H.d * -2.0, 18, 6, 0.1), tilt);
+  Vec2 crown = H(-0.5, -12.0);
+  pen.Ellipse(crown, 9.5, 6.5, pen.Sphere(c.hat, crown, 9.5, 7.5, 0.15), tilt);
+  // The band, and a weave of darker rows on the brim.
+  pen.Capsule(H(-9.2, -9.6), H(8.2, -9.6), 1.5, 1.5, pen.Cylinder(c.ribbon, H(0, -11), H(0, -8), 1.8));
+  const Vec2 tail = H(-9.5, -9.0);
+  pen.Polygon({tail, tail + H.d * 7.0 - H.f * 2.5, tail + H.d * 6.0 - H.f * 5.0}, pen.Sphere(c.ribbon, tail + H.d * 3, 3, 4));
+}
+
+// A band, cap, helmet or straw hat over the hair.
+void DrawHeadwear(Pen& pen, const Skeleton& k, const PuppetStyle& st) {
+  const auto& c = pen.c;
+  const Ramp& r = c.hat.Valid() ? c.hat : c.ribbon;
+  const HeadFrame H(k);
+  switch (st.headwear) {
+    case Headwear::None:
+      return;
+    case Headwear::Straw:
+      if (c.hat.Valid()) DrawStrawHat(pen, k);
+      return;
+    case Headwear::Headband:
+      pen.Capsule(H(9.6, -4.4), H(-11.0, -2.6), 1.6, 1.6, pen.Cylinder(r, H(0, -6), H(0, -2), 2.0));
+      return;
+    case Headwear::Cap:
+    case Headwear::Helmet: {
+      const bool helmet = st.headwear == Headwear::Helmet;
+      const double R = helmet ? 12.6 : 11.8, rim = -2.8;
+      // The crown from the brow over the top to the back; a helmet comes
+      // down over the back of the head and the ear.
+      std::vector<Vec2> dome;
+      for (int i = 0; i <= 16; ++i) {
+        double a = kPi * i / 16.0;
+        dome.push_back(H(-std::cos(a) * R - 0.8, rim - std::sin(a) * R));
+      }
+      if (helmet) {
+        dome.push_back(H(-R + 0.6, 4.0));
+        dome.push_back(H(-R + 2.5, 7.0));
+        dome.push_back(H(-5.0, 7.5));
+        dome.push_back(H(0.5, 0.5));
+        dome.push_back(H(R - 2.0, rim + 0.6));
+      }
+      pen.Polygon(dome, pen.Sphere(r, H(1, -6), R + 1, R + 1, 0.1));
+      // The peak, forwards.
+      pen.Polygon({H(R - 2.5, rim - 1.6), H(R + (helmet ? 4.5 : 6.5), rim - 0.4), H(R + (helmet ? 4.0 : 6.0), rim + 1.3), H(R - 2.5, rim + 1.0)},
+                  pen.Sphere(r, H(R, rim), 6, 3, -0.15));
+      if (helmet) {  // the ear flap and its hole
+        pen.Ellipse(H(-3.6, 3.4), 3.6, 4.0, pen.Sphere(r, H(-3, 2), 5, 5, 0.05));
+        pen.Ellipse(H(-3.4, 3.6), 1.1, 1.1, Solid(r.At(0)));
+      } else {  // a button on top
+        pen.Ellipse(H(-0.8, rim - R - 0.3), 1.2, 1.0, Solid(r.At(r.count - 1)));
+      }
+      return;
+    }
+  }
 }
 
 void DrawTorso(Pen& pen, const Skeleton& k) {
@@ -319,12 +445,12 @@ void DrawHairFront(Pen& pen, const Skeleton& k, const PuppetStyle& st) {
     double a = l[0];
     pen.Polygon({H(a - 2.6, -5.0), H(a + 2.4, -5.0), H(a - 0.2, -1.0 + l[1])}, hair);
   }
-  // A lock falling in front of the ear.
-  {
+  // A lock falling in front of the ear (under a helmet's flap there is none).
+  if (st.headwear != Headwear::Helmet) {
     Vec2 top = H(-1.6, -2.5), end = H(-0.6, st.hair == HairStyle::Bob ? 8.0 : 13.5);
     pen.Capsule(top, end, 2.7, 1.2, pen.Cylinder(c.hair, top, end, 2.7));
   }
-  if (st.bow && st.hat == Hat::None) {
+  if (st.bow && st.headwear != Headwear::Straw) {
     pen.img.SetTag(kBowTag);
     Vec2 knot = H(-6.5, -9.5);
     Paint ribbon = pen.Sphere(c.ribbon, knot, 6, 4);
@@ -335,36 +461,37 @@ void DrawHairFront(Pen& pen, const Skeleton& k, const PuppetStyle& st) {
   }
 }
 
-// The lowest point of the body, in body units.
-double Lowest(const Skeleton& k) {
+// Where the body's origin (the hips) lies in the frame: the lowest point of
+// the body rests on the ground.
+Vec2 Origin(const Skeleton& k, const PuppetStyle& style, const Pose& pose, Vec2 ground, double* lowestOut = nullptr) {
   double lowest = -1e9;
   for (const auto& l : k.leg) {
     lowest = std::max({lowest, l.knee.y + 3.2, l.ankle.y + 2.6, l.toe.y + 2.2});
   }
   for (const auto& a : k.arm) lowest = std::max(lowest, a.hand.y + 2.3);
-  return lowest;
-}
-
-// Where the hips go so that the lowest point rests on the ground.
-Vec2 Origin(const Skeleton& k, const PuppetStyle& style, const Pose& pose, Vec2 ground) {
+  if (lowestOut) *lowestOut = lowest;
   const double scale = style.scale > 0 ? style.scale : 1.0;
-  return {ground.x, ground.y - (Lowest(k) + pose.lift) * scale};
+  return {ground.x, ground.y - (lowest + pose.lift) * scale};
 }
 
-void DrawHat(Pen& pen, const Skeleton& k) {
-  const auto& c = pen.c;
-  const HeadFrame H(k);
-  // The brim: a wide flat ellipse turned with the head; the crown on it.
-  const double tilt = std::atan2(H.f.y, H.f.x) - (H.f.x < 0 ? kPi : 0);
-  Vec2 brim = H(0.5, -8.5);
-  pen.Ellipse(brim, 17.5, 4.2, pen.Sphere(c.hat, brim + H.d * -2.0, 18, 6, 0.1), tilt);
-  Vec2 crown = H(-0.5, -12.0);
-  pen.Ellipse(crown, 9.5, 6.5, pen.Sphere(c.hat, crown, 9.5, 7.5, 0.15), tilt);
-  // The band, and a weave of darker rows on the brim.
-  pen.Capsule(H(-9.2, -9.6), H(8.2, -9.6), 1.5, 1.5, pen.Cylinder(c.ribbon, H(0, -11), H(0, -8), 1.8));
-  const Vec2 tail = H(-9.5, -9.0);
-  pen.Polygon({tail, tail + H.d * 7.0 - H.f * 2.5, tail + H.d * 6.0 - H.f * 5.0}, pen.Sphere(c.ribbon, tail + H.d * 3, 3, 4));
+PuppetJoints Joints(const Skeleton& k, Vec2 origin, double scale) {
+  auto P = [&](Vec2 body) { return origin + body * scale; };
+  PuppetJoints j;
+  j.hip = P(k.hip);
+  j.shoulder = P(k.shoulder);
+  j.neck = P(k.neck);
+  j.head = P(k.head);
+  for (int i = 0; i < 2; ++i) {
+    j.elbow[i] = P(k.arm[i].elbow);
+    j.hand[i] = P(k.arm[i].hand);
+    j.knee[i] = P(k.leg[i].knee);
+    j.ankle[i] = P(k.leg[i].ankle);
+    j.toe[i] = P(k.leg[i].toe);
+  }
+  j.scale = scale;
+  return j;
 }
+
 
 }  // namespace
 
@@ -393,55 +520,55 @@ void WalkStep(Pose& p, int step) {
 
 PuppetJoints PoseJoints(const PuppetStyle& style, const Pose& pose, Vec2 ground) {
   const Skeleton k = Build(pose);
-  const Vec2 origin = Origin(k, style, pose, ground);
-  const double s = style.scale > 0 ? style.scale : 1.0;
-  auto at = [&](Vec2 body) { return origin + body * s; };
-  PuppetJoints j;
-  j.hip = at(k.hip);
-  j.shoulder = at(k.shoulder);
-  j.neck = at(k.neck);
-  j.head = at(k.head);
-  for (int i = 0; i < 2; ++i) {
-    j.elbow[i] = at(k.arm[i].elbow);
-    j.hand[i] = at(k.arm[i].hand);
-    j.knee[i] = at(k.leg[i].knee);
-    j.ankle[i] = at(k.leg[i].ankle);
-    j.toe[i] = at(k.leg[i].toe);
-  }
-  j.scale = s;
-  return j;
+  return Joints(k, Origin(k, style, pose, ground), style.scale > 0 ? style.scale : 1.0);
 }
 
-void DrawPuppet(Image& frame, const Palette& palette, const PuppetStyle& style, const Pose& pose, Vec2 ground) {
+void DrawPuppet(Image& frame, const Palette& palette, const PuppetStyle& style, const Pose& pose, Vec2 ground, const Props& props) {
   const Skeleton k = Build(pose);
-  const double lowest = Lowest(k);
-  Vec2 origin = Origin(k, style, pose, ground);
+  double lowest = 0;
+  const Vec2 origin = Origin(k, style, pose, ground, &lowest);
+  const PuppetJoints joints = Joints(k, origin, style.scale > 0 ? style.scale : 1.0);
+  const bool sports = style.outfit == Outfit::Sports;
 
   Image img(frame.width(), frame.height());
   img.EnableTags();
   Pen pen(img, palette, style, origin);
+  auto prop = [&](uint16_t tag, const std::function<void(Image&, const PuppetJoints&)>& draw) {
+    if (!draw) return;
+    img.SetTag(tag);
+    draw(img, joints);
+  };
+  prop(kBehindProp, props.behind);
   img.SetTag(kBackHair);
   DrawBackHair(pen, k, pose, style);
   img.SetTag(kFarArm);
-  DrawArm(pen, k.arm[1], -0.22);
+  DrawArm(pen, k.arm[1], -0.22, false);
   img.SetTag(kFarLeg);
   DrawLeg(pen, k.leg[1], -0.22);
   img.SetTag(kNearLeg);
   DrawLeg(pen, k.leg[0], 0);
   img.SetTag(kSkirt);
-  DrawSkirt(pen, k, style, lowest);
+  if (sports) {
+    DrawShorts(pen, k);
+  } else {
+    DrawSkirt(pen, k, style, lowest);
+  }
   img.SetTag(kNeckTag);
   pen.Capsule(k.shoulder - k.up * 1, k.neck + k.headUp * 5, 2.4, 2.2, pen.Cylinder(style.colours.skin, k.neck, k.neck + k.up, 2.4, -0.15));
   img.SetTag(kTorso);
-  DrawTorso(pen, k);
+  if (sports) {
+    DrawJersey(pen, k);
+  } else {
+    DrawTorso(pen, k);
+  }
   DrawHead(pen, k, pose);
   DrawHairFront(pen, k, style);
-  if (style.hat == Hat::Straw && style.colours.hat.Valid()) {
-    img.SetTag(kBowTag);
-    DrawHat(pen, k);
-  }
+  img.SetTag(kBowTag);
+  DrawHeadwear(pen, k, style);
+  prop(kHeldProp, props.held);
   img.SetTag(kNearArm);
-  DrawArm(pen, k.arm[0], 0);
+  DrawArm(pen, k.arm[0], 0, style.mitt);
+  prop(kFrontProp, props.front);
   if (style.outline) OutlineTags(img, palette, 2);
   frame.Draw(img, 0, 0);
 }

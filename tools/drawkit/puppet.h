@@ -1,11 +1,14 @@
 #pragma once
 // A parametric figure of a young woman, seen from the side and a little from
 // the front, facing left: long or tied-up hair with a bow, a face with big
-// eyes, a dress with a collar and a flared skirt, bare arms and legs, socks
-// and shoes. The pose is a set of joint angles; the style gives the colours
-// (ramps of the palette), the hair style and the dress. Mirror the frame for a
+// eyes, a dress with a collar and a flared skirt (or sportswear: a jersey and
+// shorts, a headband, cap or helmet, a fielder's mitt), bare arms and legs,
+// socks and shoes. The pose is a set of joint angles; the style gives the
+// colours (ramps of the palette), the hair style and the clothes. Things she
+// holds are drawn between her body and her near arm. Mirror the frame for a
 // figure that faces right.
 #include <cstdint>
+#include <functional>
 
 #include "tools/drawkit/image.h"
 #include "tools/drawkit/palette.h"
@@ -15,7 +18,7 @@ namespace drawkit {
 
 struct PuppetColours {
   Ramp skin, hair, dress, trim, ribbon, shoes, iris;
-  Ramp hat;              // a straw hat, when the style wears one
+  Ramp shorts, hat, glove;  // sportswear and hats; shorts and hat fall back to dress and ribbon
   uint8_t eyeDark = 0;   // lashes, pupils
   uint8_t eyeWhite = 0;
   uint8_t mouth = 0;
@@ -27,7 +30,10 @@ struct PuppetColours {
 void AddSkinAndFace(Palette& palette, PuppetColours& colours);
 
 enum class HairStyle { Long, Ponytail, Bob };
-enum class Hat { None, Straw };
+enum class Outfit { Dress, Sports };  // Sports: a jersey (trim at the neck and a band across the chest) and shorts
+// Straw: a wide-brimmed straw hat with a ribbon band, drawn instead of the bow
+// (only with a hat colour).
+enum class Headwear { None, Headband, Cap, Helmet, Straw };
 enum class Eyes { Open, Closed, Happy, Wide };
 enum class Mouth { Smile, Open, Small };
 
@@ -60,8 +66,12 @@ struct PuppetStyle {
   double skirtLength = 1.0;  // 1: to the knees
   double skirtFlare = 1.0;
   bool bow = true;
-  Hat hat = Hat::None;       // a wide-brimmed straw hat with a ribbon band (drawn instead of the bow)
   bool outline = true;       // darken each part's edge over what lies behind it
+  Outfit outfit = Outfit::Dress;
+  bool sleeves = true;       // sportswear: short sleeves, else a sleeveless jersey
+  double socks = 0.62;       // where the socks begin, from the knee (0) to the ankle (1)
+  Headwear headwear = Headwear::None;
+  bool mitt = false;         // a fielder's mitt on the near hand
 };
 
 // The same figure seen from the front (walking towards the viewer, or
@@ -88,10 +98,6 @@ void DrawPuppetFront(Image& frame, const Palette& palette, const PuppetStyle& st
 // The legs, arms and hair of step 0 .. 3 of a walk (the rest of the pose is kept).
 void WalkStep(Pose& pose, int step);
 
-// Draws the figure so that its lowest point rests on ground.y (less the
-// pose's lift) and its hips stand above ground.x.
-void DrawPuppet(Image& frame, const Palette& palette, const PuppetStyle& style, const Pose& pose, Vec2 ground);
-
 // Where the parts of a posed figure land in the frame (before any mirroring):
 // for things held in a hand or worn.
 struct PuppetJoints {
@@ -101,10 +107,23 @@ struct PuppetJoints {
   double scale = 1;
 };
 
+// What the figure holds or carries, drawn into her layer (so it is outlined
+// with her): `behind` before anything else, `held` after the body and the far
+// arm but before the near arm (so the near hand closes over it), `front`
+// after everything.
+struct Props {
+  std::function<void(Image& layer, const PuppetJoints&)> behind, held, front;
+};
+
 // The joints of the figure DrawPuppet would draw with these arguments.
 PuppetJoints PoseJoints(const PuppetStyle& style, const Pose& pose, Vec2 ground);
 // The same for the front view: near (0) is the picture's right side, far (1)
 // its left; the toes are at the ankles.
 PuppetJoints FrontJoints(const PuppetStyle& style, const FacingPose& pose, Vec2 ground);
+
+// Draws the figure so that its lowest point rests on ground.y (less the
+// pose's lift) and its hips stand above ground.x.
+void DrawPuppet(Image& frame, const Palette& palette, const PuppetStyle& style, const Pose& pose, Vec2 ground,
+                const Props& props = {});
 
 }  // namespace drawkit

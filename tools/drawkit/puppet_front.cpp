@@ -228,7 +228,7 @@ void FrontHair(FrontPen& pen, const FrontBody& b, const PuppetStyle& st, const F
   for (double x : {-8.0, -4.0, 0.0, 4.0, 8.0}) pen.Polygon({H(x - 2.8 + part, -8), H(x + 2.8 + part, -8), H(x + part * 0.6, -2.6 + (x == 0 ? 1 : 0))}, hair);
   const double side = st.hair == HairStyle::Bob ? 7.5 : 11.5;
   for (int k : {-1, 1}) pen.Capsule(H(k * 10.4, -5), H(k * 10.8 + p.hairSwing * 2, side), 2.6, 1.2, c.hair, 0.05);
-  if (st.hat == Hat::Straw && c.hat.Valid()) {
+  if (st.headwear == Headwear::Straw && c.hat.Valid()) {
     pen.img.SetTag(kBow);
     pen.Ellipse(H(0, -8.5), 19, 5.0, c.hat, 0.1, Rad(p.tilt));
     pen.Ellipse(H(0, -13.5), 10, 7, c.hat, 0.15, Rad(p.tilt));

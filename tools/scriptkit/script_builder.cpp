@@ -70,6 +70,14 @@ Items Repeat(int times, const Items& items) {
   return out;
 }
 
+Items Frames(int first, int last, const Items& after, int dx, int dy) {
+  Items out;
+  for (int p = first; p <= last; ++p) out = out + Items{DrawKeyed(p, dx, dy)} + after;
+  return out;
+}
+
+Items Waits(int count, int ticks) { return Repeat(count, {Wait(ticks)}); }
+
 bool Emit(const Script& script, const saverhost::SceneConfig& config, saverhost::Engine engine,
           std::vector<uint8_t>* out, std::string* error) {
   const bool words = config.wordItems;

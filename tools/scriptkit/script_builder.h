@@ -37,6 +37,11 @@ Item Extra(uint16_t op, std::initializer_list<int> operands);
 Items operator+(Items a, const Items& b);
 // The items `times` times over.
 Items Repeat(int times, const Items& items);
+// Patterns first .. last, each drawn keyed with the move (dx, dy) and
+// followed by the same items (usually waits).
+Items Frames(int first, int last, const Items& after, int dx = 0, int dy = 0);
+// `count` waits of `ticks` each.
+Items Waits(int count, int ticks);
 
 struct Script {
   std::string name;
