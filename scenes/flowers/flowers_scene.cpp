@@ -33,7 +33,7 @@ bool FlowersScene::StartPreview() {
 bool FlowersScene::SetUp() {
   std::fill(backBits_.begin(), backBits_.end(), 1);
   std::fill(backgroundBits_.begin(), backgroundBits_.end(), 1);
-  if (!LoadSheets(kScenePicture, kSceneMask, palette_.data())) return false;
+  if (!LoadSheets(kScenePicture, kSceneMask, palette_)) return false;
   SetPatterns(kPatterns);
   row_ = 160 * static_cast<int>(NextRandom(back_.height / 160));
   for (int j = 0; j < kFlowers; ++j) {
@@ -245,7 +245,7 @@ void FlowersScene::BloomPhase() {
 
 void FlowersScene::PreviewHook() {
   if (phase_ != kPhaseSetUp) return;
-  if (!LoadSheets(kPreviewPicture, kPreviewMask, palette_.data())) return;
+  if (!LoadSheets(kPreviewPicture, kPreviewMask, palette_)) return;
   SetPatterns(kPatterns);
   SetupSlot(kFigureSlot, Script(ScriptId::Preview));
   SetPosition(kFigureSlot, 0, 0);
@@ -258,6 +258,7 @@ saverhost::SaverInfo FlowersSaverInfo() {
   saverhost::SaverInfo info = saverhost::SceneSaverInfo<FlowersScene>("flowers", 20, "花とカスリ Version 1.0");
   // This saver's about box alone has a blank after its caption.
   info.aboutCaption = std::string(saverhost::kSaverCaption) + " ";
+  info.makeScene = saverhost::FactoryOf<FlowersScene>();
   return info;
 }
 

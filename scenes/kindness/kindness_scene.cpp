@@ -59,7 +59,7 @@ void KindnessScene::StampFrame(int pattern, int x, int y) {
 }
 
 bool KindnessScene::StartFull() {
-  if (!LoadSheets(kScenePicture, kSceneMask, palette_.data())) return false;
+  if (!LoadSheets(kScenePicture, kSceneMask, palette_)) return false;
   SetPatterns(kPatterns);
   const int h = back_.height;
   n_ = std::clamp((h - 216) / 256, 1, 2);
@@ -74,10 +74,7 @@ bool KindnessScene::StartFull() {
   }
   Show(heroine_, ScriptId::Waiting, cx_ + 96, m_);
   StartTraffic();
-  std::array<uint8_t, 1024> target = palette_;
-  for (int i = 0; i < 256; ++i) std::swap(target[i * 4], target[i * 4 + 2]);
-  display_.SetTargetPalette(target.data());
-  display_.StartFade(0, kEndArtColour);
+  FadeToPalette(palette_, kEndArtColour);
   state_ = kCompanionEnters;
   platform_.windows().Invalidate(window_);
   return true;
