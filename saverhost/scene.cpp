@@ -316,7 +316,7 @@ void Scene::DrawPattern(int i, int pattern, int mode) {
   dirtyTick_[i] = tickCounter_;
   dirty_[i] = old.Union(PatternRect(pattern, s.x, s.y)).Intersect({0, 0, back_.stride, back_.height});
   s.pattern = static_cast<uint16_t>(pattern);
-  AfterDraw(i, pattern, mode & 0xFF, c);
+  AfterDraw(i, pattern, mode & 0xFF, ClipToCanvas(pattern, s.x, s.y));
 }
 
 void Scene::ErasePattern(int i) {

@@ -81,7 +81,7 @@ void FishingScene::LayBackdrop() {
 }
 
 bool FishingScene::StartFull() {
-  if (!LoadSheets(kScenePicture, kSceneMask, palette_)) return false;
+  if (!LoadSheets(kScenePicture, kSceneMask, palette_.data())) return false;
   SetPatterns(kPatterns);
   const int w = back_.stride, h = back_.height;
   box_ = {200, w - 320, h < 360 ? 180 : h / 2, h - 280};

@@ -33,7 +33,7 @@ bool FlowersScene::StartPreview() {
 bool FlowersScene::SetUp() {
   std::fill(backBits_.begin(), backBits_.end(), 1);
   std::fill(backgroundBits_.begin(), backgroundBits_.end(), 1);
-  if (!LoadSheets(kScenePicture, kSceneMask, palette_)) return false;
+  if (!LoadSheets(kScenePicture, kSceneMask, palette_.data())) return false;
   SetPatterns(kPatterns);
   row_ = 160 * static_cast<int>(NextRandom(back_.height / 160));
   for (int j = 0; j < kFlowers; ++j) {
@@ -245,7 +245,7 @@ void FlowersScene::BloomPhase() {
 
 void FlowersScene::PreviewHook() {
   if (phase_ != kPhaseSetUp) return;
-  if (!LoadSheets(kPreviewPicture, kPreviewMask, palette_)) return;
+  if (!LoadSheets(kPreviewPicture, kPreviewMask, palette_.data())) return;
   SetPatterns(kPatterns);
   SetupSlot(kFigureSlot, Script(ScriptId::Preview));
   SetPosition(kFigureSlot, 0, 0);

@@ -59,7 +59,7 @@ void KindnessScene::StampFrame(int pattern, int x, int y) {
 }
 
 bool KindnessScene::StartFull() {
-  if (!LoadSheets(kScenePicture, kSceneMask, palette_)) return false;
+  if (!LoadSheets(kScenePicture, kSceneMask, palette_.data())) return false;
   SetPatterns(kPatterns);
   const int h = back_.height;
   n_ = std::clamp((h - 216) / 256, 1, 2);

@@ -32,7 +32,7 @@ MsgboardScene::MsgboardScene(platform::Platform& platform, platform::WindowId wi
 }
 
 bool MsgboardScene::StartFull() {
-  if (!LoadSheets(kScenePicture, kSceneMask, palette_)) return false;
+  if (!LoadSheets(kScenePicture, kSceneMask, palette_.data())) return false;
   SetPatterns(kPatterns);
   // State 0: the text's characters, the fade in; straight on to the layout,
   // whose random draw is thus made at tick 0.
@@ -44,7 +44,7 @@ bool MsgboardScene::StartFull() {
 }
 
 bool MsgboardScene::StartPreview() {
-  if (!LoadSheets(kPreviewPicture, kPreviewMask, palette_)) return false;
+  if (!LoadSheets(kPreviewPicture, kPreviewMask, palette_.data())) return false;
   SetPatterns(kPreviewPatterns);
   SetupSlot(0, kScripts[kPreviewScript]);
   SetPosition(0, 0, 0);

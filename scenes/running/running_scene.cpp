@@ -91,7 +91,7 @@ void RunningScene::TakeOutOfPicture(int pattern, int32_t x, int32_t y) {
 }
 
 bool RunningScene::StartFull() {
-  if (!LoadSheets(kScenePicture, kSceneMask, palette_)) return false;
+  if (!LoadSheets(kScenePicture, kSceneMask, palette_.data())) return false;
   SetPatterns(kPatterns);
   const int w = back_.stride, h = back_.height;
   cx_ = w - w / 2;
@@ -107,7 +107,7 @@ bool RunningScene::StartFull() {
 }
 
 bool RunningScene::StartPreview() {
-  if (!LoadSheets(kPreviewPicture, kPreviewMask, palette_)) return false;
+  if (!LoadSheets(kPreviewPicture, kPreviewMask, palette_.data())) return false;
   SetPatterns(kPreviewPatterns);
   Show(0, ScriptId::Preview, 0, 0);
   display_.SetPalette(palette_.data());

@@ -98,7 +98,7 @@ void DrawBackHair(Pen& pen, const Head& h, const HoldingPose& pose) {
 
 void DrawLegs(Pen& pen, const HoldingPose& pose) {
   const auto& c = pen.c;
-  const bool sport = pen.st.outfit == Outfit::Sport;
+  const bool sport = pen.st.outfit == Outfit::Running;
   for (int side : {-1, 1}) {
     const double hipX = side * 4.0, footX = side * (4.0 + pose.legSpread / 2);
     const Vec2 hip{hipX, kHip}, knee{(hipX + footX) / 2, kKnee}, ankle{footX, 5};
@@ -115,8 +115,8 @@ void DrawLegs(Pen& pen, const HoldingPose& pose) {
 void DrawSkirt(Pen& pen, const HoldingPose& pose) {
   const auto& c = pen.c;
   const PuppetStyle& st = pen.st;
-  if (st.outfit == Outfit::Sport) {
-    const Ramp& cloth = c.bottoms.Valid() ? c.bottoms : c.dress;
+  if (st.outfit == Outfit::Running) {
+    const Ramp& cloth = c.shorts.Valid() ? c.shorts : c.dress;
     for (int side : {-1, 1}) pen.Capsule({side * 3.6, kHip + 2}, {side * (4.6 + pose.legSpread / 8), kHip - 8}, 4.6, 4.4, cloth);
     pen.Polygon({{-7.5, kWaist}, {7.5, kWaist}, {8.5, kHip - 2}, {-8.5, kHip - 2}},
                 CylinderShade(cloth, pen.P(0, 0), pen.P(0, 1), pen.R(9)));
@@ -144,7 +144,7 @@ void DrawTorso(Pen& pen) {
   Paint shade = CylinderShade(c.dress, pen.P(0, 0), pen.P(0, 1), pen.R(9), {}, 0.05);
   pen.Polygon({{-9.5, kShoulder - 1}, {9.5, kShoulder - 1}, {7.5, kWaist - 1}, {-7.5, kWaist - 1}}, shade);
   pen.Ellipse({0, kShoulder - 2}, 10, 3.2, shade);
-  if (pen.st.outfit == Outfit::Sport) {
+  if (pen.st.outfit == Outfit::Running) {
     pen.Polygon({{-8.8, 74}, {8.8, 74}, {8.6, 71.5}, {-8.6, 71.5}}, CylinderShade(c.trim, pen.P(0, 0), pen.P(0, 1), pen.R(9)));
     pen.Capsule({-2.6, kShoulder + 0.4}, {2.6, kShoulder + 0.4}, 0.8, 0.8, c.trim);
     return;
@@ -254,7 +254,7 @@ void DrawArm(Pen& pen, Vec2 shoulder, Vec2 hand, int side) {
   pen.Capsule(elbow, hand, 2.0, 1.6, c.skin, side * 0.05);
   pen.Ellipse(hand, 2.3, 2.2, c.skin, 0.1);
   const Vec2 d = (elbow - shoulder).Normalized();
-  if (pen.st.outfit == Outfit::Sport) {
+  if (pen.st.outfit == Outfit::Running) {
     pen.Capsule(shoulder, shoulder + d * 6, 3.4, 2.9, c.dress);
     return;
   }
