@@ -60,6 +60,8 @@ OXA_ON_DESKTOP(BM_GraffitiAt1920x1080, "graffiti");
 OXA_ON_DESKTOP(BM_NothrowAt1920x1080, "nothrow");
 OXA_ON_DESKTOP(BM_SkillAt1920x1080, "skill");
 OXA_ON_DESKTOP(BM_BattingAt1920x1080, "batting");
+OXA_ON_DESKTOP(BM_RunningAt1920x1080, "running");
+OXA_ON_DESKTOP(BM_MsgboardAt1920x1080, "msgboard");
 OXA_ON_DESKTOP(BM_TilePuzzleAt1920x1080, "tilepuzzle");
 
 }  // namespace

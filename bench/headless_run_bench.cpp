@@ -38,6 +38,8 @@ OXA_HEADLESS_RUN(BM_Graffiti, "graffiti", "/s");
 OXA_HEADLESS_RUN(BM_Nothrow, "nothrow", "/s");
 OXA_HEADLESS_RUN(BM_Skill, "skill", "/s");
 OXA_HEADLESS_RUN(BM_Batting, "batting", "/s");
+OXA_HEADLESS_RUN(BM_Running, "running", "/s");
+OXA_HEADLESS_RUN(BM_Msgboard, "msgboard", "/s");
 OXA_HEADLESS_RUN(BM_TilePuzzle, "tilepuzzle", "/s");
 OXA_HEADLESS_RUN(BM_Launcher, "launcher", "");
 OXA_HEADLESS_RUN(BM_TestSaver, "testsaver", "/s");

@@ -56,7 +56,7 @@ PaintSession TakeInvalid(WindowId w, std::vector<Rect>& invalid) {
   return s;
 }
 
-DialogState::DialogState(Rect r, const DialogTemplate& t) : rect_(r) {
+DialogState::DialogState(Rect r, const DialogTemplate& t, BoxShower boxes) : rect_(r), boxes_(std::move(boxes)) {
   for (const auto& c : t.controls) texts_[c.id] = c.text;
 }
 

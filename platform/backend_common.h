@@ -5,6 +5,7 @@
 // state of a dialog shown without a window, and the calendar fields of a time.
 #include <ctime>
 #include <deque>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -72,7 +73,9 @@ int64_t StandardDefaultHandler(WindowSystem& ws, const Message& msg);
 // own: where its handler placed it, its control texts, and its end code.
 class DialogState final : public DialogHost {
  public:
-  DialogState(Rect r, const DialogTemplate& t);
+  // How the back end shows a box owned by the dialog.
+  using BoxShower = std::function<int(const std::string& text, const std::string& caption, BoxButtons, BoxIcon)>;
+  DialogState(Rect r, const DialogTemplate& t, BoxShower boxes = {});
   Rect WindowRect() override { return rect_; }
   void Move(Point p) override { rect_ = Rect::FromXYWH(p.x, p.y, rect_.Width(), rect_.Height()); }
   // The first end code counts.
@@ -81,10 +84,14 @@ class DialogState final : public DialogHost {
   }
   std::string ControlText(int id) override { return texts_[id]; }
   void SetControlText(int id, const std::string& text) override { texts_[id] = text; }
+  int MessageBox(const std::string& text, const std::string& caption, BoxButtons buttons, BoxIcon icon) override {
+    return boxes_ ? boxes_(text, caption, buttons, icon) : kBoxOk;
+  }
 
   std::optional<int> result_;
   Rect rect_;
   std::map<int, std::string> texts_;
+  BoxShower boxes_;
 };
 
 }  // namespace platform

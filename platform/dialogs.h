@@ -42,6 +42,9 @@ class DialogHost {
   virtual void End(int result) = 0;
   virtual std::string ControlText(int id) = 0;
   virtual void SetControlText(int id, const std::string& text) = 0;
+  // A message box owned by the dialog (which stays open under it); its answer.
+  virtual int MessageBox(const std::string& text, const std::string& caption, BoxButtons buttons,
+                         BoxIcon icon = BoxIcon::None) = 0;
 };
 
 // The program's dialog procedure.

@@ -170,6 +170,21 @@ constexpr OptionRow kOptions[] = {
     {"--sound-log", "FILE", "write every sound event to FILE, one line each", kEveryProgram,
      [](CommonOptions& o, const std::string& v) { return Text(o.soundLog, v, "a file name"); }},
 
+    // Dialogs.
+    {"--dialog-text", "ID=TEXT", "headless text (UTF-8) of dialog control ID, set as the dialog\n"
+                                 "opens (repeatable)", kEveryProgram,
+     [](CommonOptions& o, const std::string& v) {
+       const size_t eq = v.find('=');
+       int id = 0;
+       const char* end = v.data() + (eq == std::string::npos ? 0 : eq);
+       auto [p, ec] = std::from_chars(v.data(), end, id);
+       if (eq == std::string::npos || eq == 0 || ec != std::errc() || p != end) {
+         return std::string("takes ID=TEXT (a control's number, then its text)");
+       }
+       o.dialogTexts.emplace_back(id, v.substr(eq + 1));
+       return None();
+     },
+     true},
     // The machine and the desktop around the program: faults, other programs' windows, the box log.
     {"--fault", "KIND:N[:ERROR]", "fail the N-th change of KIND on the machine with ERROR (repeatable;\n"
                                   "KIND copy, truncate, delete, mkdir, rmdir, reg, ini, settings or\n"

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/geometry.h"
@@ -57,6 +58,9 @@ struct CommonOptions {
   std::string recordSound;               // --record-sound FILE.wav: headless, the mix at 22,050 Hz
   std::string soundLog;                  // --sound-log FILE: one line per sound event
 
+  // Dialogs: --dialog-text ID=TEXT (repeatable), a control's text (UTF-8) set
+  // after the dialog's own initialisation (headless).
+  std::vector<std::pair<int, std::string>> dialogTexts;
   // The machine and the desktop around the program.
   std::vector<machine::FaultSpec> faults;  // --fault KIND:N[:ERROR], repeatable
   std::vector<std::string> openWindows;    // --open-window TITLE (UTF-8), repeatable

@@ -3,12 +3,15 @@
 // concern. A back end (headless, sdl) composes the managers; programs see only
 // this class and the interfaces it hands out.
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/audio_codec.h"
 #include "platform/clock.h"
 #include "platform/dialogs.h"
 #include "platform/display.h"
+#include "platform/fonts.h"
 #include "platform/options.h"
 #include "platform/sound.h"
 #include "platform/surfaces.h"
@@ -51,11 +54,17 @@ class Platform {
   // The machine's Windows installation under the root folder: folders, files,
   // INI files, registry and system settings (platform/machine/). Made on first use.
   machine::Machine& machine();
+  // Faces for text, from the system's font folders (platform/fonts.h); made
+  // on first use. Tests may give other folders.
+  FontService& fonts();
+  void UseFontFolders(std::vector<std::string> folders);
 
  private:
   CommonOptions options_;
   std::shared_ptr<machine::Machine> machine_;
   AudioCodec audio_codec_;
+  std::shared_ptr<FontService> fonts_;
+  std::optional<std::vector<std::string>> fontFolders_;
 };
 
 // The back end the options ask for: headless with --headless or when no

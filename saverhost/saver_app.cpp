@@ -323,7 +323,9 @@ int RunSaverProgram(int argc, const char* const* argv, const SaverInfo& info) {
                       ": a screen saver of the collection\n"
                       "  " + info.name + " /s          run full screen\n"
                       "  " + info.name + " /p HANDLE   run inside the given window\n"
-                      "  " + info.name + " /c          show the about box (also with no argument)\n"
+                      "  " + info.name +
+                      (info.configure ? " /c          its settings (also with no argument)\n"
+                                      : " /c          show the about box (also with no argument)\n") +
                       "  " + info.name + " /a          password message\n";
   return platform::RunProgram(argc, argv, usage.c_str(),
                               [&](platform::Platform& p, const std::vector<std::string>& args) {

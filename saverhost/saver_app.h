@@ -31,6 +31,12 @@ ParsedSaverCommand ParseCommandLine(const std::vector<std::string>& args, platfo
 
 using SceneFactory = std::function<std::unique_ptr<Scene>(platform::Platform&, platform::WindowId)>;
 
+// The factory of a scene class constructed with (platform, window).
+template <class S>
+SceneFactory FactoryOf() {
+  return [](platform::Platform& p, platform::WindowId w) -> std::unique_ptr<Scene> { return std::make_unique<S>(p, w); };
+}
+
 // What differs between the savers' frames.
 struct SaverInfo {
   std::string name;               // program name, for messages

@@ -21,6 +21,9 @@ int ItemLength(uint16_t op, const SceneConfig& config, Engine engine) {
     case kOpDrawKeyed:
     case kOpDrawComposed:
       return 4;
+    case kOpDrawMiddle:
+      if (config.threeLayers) return 4;
+      [[fallthrough]];
     default:
       return engine == Engine::A && !config.moveOnlyThreeBytes ? 4 : 3;
   }
@@ -70,7 +73,9 @@ bool CheckScript(std::span<const uint8_t> script, const SceneConfig& config, Eng
       if (i + 1 != items) return fail(i * unit, "items after the end are never reached");
       return true;
     }
-    if (op == kOpWait || op == kOpDrawCopy || op == kOpDrawKeyed || op == kOpDrawComposed) stopper = true;
+    if (op == kOpWait || op == kOpDrawCopy || op == kOpDrawKeyed || op == kOpDrawComposed ||
+        (op == kOpDrawMiddle && config.threeLayers))
+      stopper = true;
     for (const auto& [extra, n] : config.extraOps)
       if (extra == op) stopper = true;
     i += count;
@@ -114,6 +119,10 @@ int Scene::Init(bool preview) {
   backgroundBits_.assign(n, 1);
   back_ = {backBits_.data(), static_cast<uint16_t>(stride), static_cast<uint16_t>(h)};
   background_ = {backgroundBits_.data(), static_cast<uint16_t>(stride), static_cast<uint16_t>(h)};
+  if (config_.threeLayers) {
+    cleanBits_.assign(n, 1);
+    clean_ = {cleanBits_.data(), static_cast<uint16_t>(stride), static_cast<uint16_t>(h)};
+  }
   bool started = preview ? StartPreview() : StartFull();
   if (!started) return 0;
   return 1;
@@ -129,6 +138,12 @@ bool Scene::LoadSheets(uint32_t picture, uint32_t mask, uint8_t* palette, uint8_
   std::array<uint8_t, 1024> unused{};
   return maskBytes && display_.DecodePicture(*maskBytes, masks_, maskPalette ? maskPalette : unused.data(), 0, 0);
 }
+
+void Scene::FadeToPalette(const std::array<uint8_t, 1024>& palette, int entries) {
+  display_.FadeTo(palette.data(), 0, entries);
+}
+
+void Scene::FadeToBlack(int entries) { display_.FadeTo(nullptr, 0, entries); }
 
 uint32_t Scene::NextRandom(uint32_t n) { return saverhost::NextRandom(randomState_, tickCounter_, n); }
 
@@ -245,6 +260,9 @@ Scene::Clipped Scene::ClipToCanvas(int pattern, int x, int y) const {
       pos = 0;
     }
     if (pos + size >= limit) size = pos > limit ? 0 : limit - pos;
+    // Nothing left: the position stays on the canvas too, so no far-off
+    // coordinate ever reaches a blit.
+    if (size == 0) pos = std::min(pos, limit);
   };
   clip(c.dx, c.width, c.sx, back_.stride);
   clip(c.dy, c.height, c.sy, back_.height);
@@ -257,15 +275,37 @@ platform::Rect Scene::PatternRect(int pattern, int32_t x, int32_t y) const {
   return platform::Rect::FromXYWH(x + p.ox, y + p.oy, p.width, p.height);
 }
 
+// Positions and rectangles are 32-bit throughout and clipped to the canvas
+// here, before they become the blits' 16-bit arguments: on a wide screen a
+// course of scenery reaches x = 74,000, which as a 16-bit value would wrap
+// round onto the screen (a piece drawn, erased or invalidated at the wrong
+// place). An empty clip draws nothing.
+void Scene::Blit(int mode, const Clipped& c, const formats::Canvas* a, const formats::Canvas* b, const formats::Canvas* c2) {
+  if (c.width <= 0 || c.height <= 0) return;
+  const bool fromSheet = a == &sprites_ || a == &masks_;
+  display_.Blit(mode, fromSheet ? c.sx : c.dx, fromSheet ? c.sy : c.dy, c.width, c.height, a, c.dx, c.dy, b, c2);
+}
+
+void Scene::CopyMiddleToBack(const Clipped& c) { Blit(kBlitCopy, c, &background_, &back_, nullptr); }
+
+void Scene::Draw(ActorSlot& s, int pattern, int32_t x, int32_t y, int mode) {
+  Clipped c = ClipToCanvas(pattern, x, y);
+  if (mode == kDrawMiddle && config_.threeLayers) {
+    Blit(kBlitKeyed, c, &sprites_, &background_, nullptr);
+    CopyMiddleToBack(c);
+  } else if ((mode & 0xFF) == kBlitCompose) {
+    Blit(kBlitCompose, c, &sprites_, &background_, &back_);
+  } else {
+    Blit(mode, c, &sprites_, &back_, nullptr);
+  }
+  s.mode = mode;
+  s.onMiddle = mode == kDrawMiddle && config_.threeLayers;
+}
+
 void Scene::DrawPattern(int i, int pattern, int mode) {
   ActorSlot& s = slots_[i];
   if (pattern < 0 || pattern >= static_cast<int>(patterns_.size())) return;
-  Clipped c = ClipToCanvas(pattern, s.x, s.y);
-  if ((mode & 0xFF) == kBlitCompose) {
-    display_.Blit(kBlitCompose, c.sx, c.sy, c.width, c.height, &sprites_, c.dx, c.dy, &background_, &back_);
-  } else {
-    display_.Blit(mode, c.sx, c.sy, c.width, c.height, &sprites_, c.dx, c.dy, &back_, nullptr);
-  }
+  Draw(s, pattern, s.x, s.y, mode);
   // The area to repaint: where the old frame was and where the new one is,
   // offsets included, clipped to the canvas.
   // A slot stepped again in the same tick (a hook starting its next script
@@ -276,7 +316,7 @@ void Scene::DrawPattern(int i, int pattern, int mode) {
   dirtyTick_[i] = tickCounter_;
   dirty_[i] = old.Union(PatternRect(pattern, s.x, s.y)).Intersect({0, 0, back_.stride, back_.height});
   s.pattern = static_cast<uint16_t>(pattern);
-  AfterDraw(i, pattern, mode & 0xFF, c);
+  AfterDraw(i, pattern, mode & 0xFF, ClipToCanvas(pattern, s.x, s.y));
 }
 
 void Scene::ErasePattern(int i) {
@@ -284,10 +324,15 @@ void Scene::ErasePattern(int i) {
   if (s.pattern == config_.noPattern) return;
   BeforeErase(i);
   Clipped c = ClipToCanvas(s.pattern, s.prevX, s.prevY);
-  if (config_.maskSheet) {
-    display_.Blit(kBlitMasked, c.sx, c.sy, c.width, c.height, &masks_, c.dx, c.dy, &background_, &back_);
+  if (s.onMiddle) {
+    // Off the middle layer (the clean layer shows again under its mask), and
+    // the middle layer shown in its rectangle.
+    Blit(kBlitMasked, c, &masks_, &clean_, &background_);
+    CopyMiddleToBack(c);
+  } else if (config_.maskSheet) {
+    Blit(kBlitMasked, c, &masks_, &background_, &back_);
   } else {
-    display_.Blit(kBlitCopy, c.dx, c.dy, c.width, c.height, &background_, c.dx, c.dy, &back_, nullptr);
+    Blit(kBlitCopy, c, &background_, &back_, nullptr);
   }
 }
 
@@ -348,8 +393,37 @@ void Scene::TakeOff(int i) {
 void Scene::RedrawKeyed(int i) {
   ActorSlot& s = slots_[i];
   if (s.pattern == config_.noPattern) return;
-  Clipped c = ClipToCanvas(s.pattern, s.prevX, s.prevY);
-  display_.Blit(kBlitKeyed, c.sx, c.sy, c.width, c.height, &sprites_, c.dx, c.dy, &back_, nullptr);
+  Blit(kBlitKeyed, ClipToCanvas(s.pattern, s.prevX, s.prevY), &sprites_, &back_, nullptr);
+}
+
+void Scene::RedrawInMode(int i) {
+  ActorSlot& s = slots_[i];
+  if (s.pattern == config_.noPattern) return;
+  Draw(s, s.pattern, s.prevX, s.prevY, s.mode);
+}
+
+void Scene::DrawIntoPicture(int pattern, int32_t x, int32_t y) {
+  if (!config_.threeLayers || pattern < 0 || pattern >= static_cast<int>(patterns_.size())) return;
+  Clipped c = ClipToCanvas(pattern, x, y);
+  for (const formats::Canvas* layer : {&clean_, &background_, &back_}) Blit(kBlitKeyed, c, &sprites_, layer, nullptr);
+  InvalidateArea(c.dx, c.dy, c.width, c.height);
+}
+
+void Scene::RemoveFrame(int i) {
+  const ActorSlot& s = slots_[i];
+  if (s.pattern != config_.noPattern) {
+    ErasePattern(i);
+    Clipped c = ClipToCanvas(s.pattern, s.prevX, s.prevY);
+    InvalidateArea(c.dx, c.dy, c.width, c.height);
+  }
+  FreeSlot(i);
+}
+
+void Scene::ClearPicture() {
+  std::fill(backBits_.begin(), backBits_.end(), 1);
+  std::fill(backgroundBits_.begin(), backgroundBits_.end(), 1);
+  std::fill(cleanBits_.begin(), cleanBits_.end(), 1);
+  platform_.windows().Invalidate(window_);
 }
 
 uint16_t Scene::ReadItem(int i) {
@@ -363,10 +437,8 @@ uint16_t Scene::ReadItem(int i) {
   return v;
 }
 
-int32_t Scene::ReadSigned(int i) {
-  uint16_t v = ReadItem(i);
-  return config_.wordItems ? static_cast<int16_t>(v) : static_cast<int8_t>(v);
-}
+// Moves are signed bytes; in word scripts only the low byte counts.
+int32_t Scene::ReadSigned(int i) { return static_cast<int8_t>(ReadItem(i) & 0xFF); }
 
 void Scene::Move(ActorSlot& s, int32_t dx, int32_t dy) {
   s.prevX = s.x;
@@ -380,9 +452,13 @@ void Scene::StepActor(int i) { Step(i, false); }
 void Scene::Step(int i, bool afterRestart) {
   ActorSlot& s = slots_[i];
   const Engine engine = EngineFor(i);
+  if (config_.redrawFlags && s.redraw) {
+    s.redraw = false;
+    if (!s.onMiddle) RedrawKeyed(i);
+  }
   if (s.wait > 0) {
     --s.wait;
-    if (engine == Engine::A && RedrawWhileWaiting(i)) RedrawKeyed(i);
+    if (engine == Engine::A) RedrawWaiting(i);
     return;
   }
   if (s.state == kSlotFinishing) {
@@ -398,8 +474,8 @@ void Scene::Step(int i, bool afterRestart) {
   if (!ExtraOperation(i, op)) {
     switch (op) {
       case kOpWait:
-        s.wait = static_cast<uint8_t>(ReadItem(i));
-        if (engine == Engine::A && RedrawWhileWaiting(i)) RedrawKeyed(i);
+        s.wait = ReadItem(i);
+        if (engine == Engine::A) RedrawWaiting(i);
         break;
       case kOpRestart:
         // One restart a step: a script that restarts without drawing,
@@ -412,11 +488,23 @@ void Scene::Step(int i, bool afterRestart) {
         return;
       case kOpEnd:
         s.state = kSlotFree;
+        if (engine == Engine::A && config_.keepFlags && s.pattern != config_.noPattern) {
+          if (s.keep) {
+            RedrawInMode(i);  // the erase pass took it off; it stays
+          } else {
+            InvalidateSlotArea(PatternRect(s.pattern, s.prevX, s.prevY));  // gone: repaint where it was
+          }
+        }
         break;
       default: {
+        const bool draws = op == kOpDrawCopy || op == kOpDrawKeyed || op == kOpDrawComposed ||
+                           (op == kOpDrawMiddle && config_.threeLayers);
         if (engine == Engine::B && !preview_) ErasePattern(i);
-        if (op == kOpDrawCopy || op == kOpDrawKeyed || op == kOpDrawComposed) {
-          int mode = op == kOpDrawCopy ? kBlitCopy : op == kOpDrawKeyed ? kBlitKeyed : kBlitCompose;
+        if (draws) {
+          int mode = op == kOpDrawCopy      ? kBlitCopy
+                     : op == kOpDrawKeyed   ? kBlitKeyed
+                     : op == kOpDrawMiddle  ? kDrawMiddle
+                                            : kBlitCompose;
           DrawPattern(i, ReadItem(i), mode);
         } else if (engine == Engine::A && !config_.moveOnlyThreeBytes) {
           ReadItem(i);
@@ -432,6 +520,14 @@ void Scene::Step(int i, bool afterRestart) {
     AfterStepPreview(i);
   } else {
     AfterStep(i);
+  }
+}
+
+void Scene::RedrawWaiting(int i) {
+  if (!config_.keepFlags) {
+    if (RedrawWhileWaiting(i)) RedrawKeyed(i);
+  } else if (slots_[i].keep) {
+    RedrawInMode(i);
   }
 }
 

@@ -4,6 +4,7 @@
 // animation scripts, and the tick that steps them. A scene derives from Scene,
 // declares its variations of the actor engine in a SceneConfig, and fills in
 // its state machine through the hooks.
+#include <array>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -33,6 +34,7 @@ enum ScriptOp : uint8_t {
   kOpDrawCopy = 0x10,
   kOpDrawKeyed = 0x20,
   kOpDrawComposed = 0x40,
+  kOpDrawMiddle = 0x50,  // with three layers: keyed onto the middle layer, then shown
   kOpWait = 0x80,
   kOpRestart = 0x83,
   kOpEnd = 0xFF,
@@ -40,16 +42,26 @@ enum ScriptOp : uint8_t {
 
 enum SlotState : uint8_t { kSlotRunning = 1, kSlotFinishing = 2, kSlotFree = 255 };
 
+// The draw mode of DrawPattern beside the blit modes: keyed onto the middle
+// layer, then that rectangle copied from the middle layer to the back buffer.
+inline constexpr int kDrawMiddle = 0x50;
+
 struct ActorSlot {
   uint8_t state = kSlotFree;
   std::span<const uint8_t> script;
-  uint8_t wait = 0;
+  uint16_t wait = 0;      // word scripts may wait longer than 255 ticks
   uint16_t position = 0;  // next script byte
   int32_t x = 0, y = 0;
   uint16_t values[4] = {};  // the scene's own
   int32_t prevX = 0, prevY = 0;
   uint16_t pattern = 0;     // last drawn; SceneConfig::noPattern = none
   uint32_t extra = 0;       // the scene's own
+  // Three layers: how the current frame was drawn (a blit mode or
+  // kDrawMiddle), whether it lies on the middle layer, and the scene's flags.
+  int mode = 0;
+  bool onMiddle = false;
+  bool keep = false;    // SceneConfig::keepFlags: redrawn while waiting and at the end
+  bool redraw = false;  // SceneConfig::redrawFlags: redrawn keyed at the next step
 };
 
 // The variations of the skeleton, as data.
@@ -66,6 +78,19 @@ struct SceneConfig {
   bool afterStepBeforeRestart = false;  // engine A: the after-step hook runs before a restart
   bool moveOnlyThreeBytes = false;   // engine A: move-only items of 3 bytes
   bool erasePassFullScreenOnly = false;
+  // Three layers of the window's size: the back buffer, the middle layer
+  // (background(): what back-buffer frames are restored from and composed
+  // over) and the clean layer under it (what middle-layer frames are restored
+  // from). Operation 0x50 draws onto the middle layer.
+  bool threeLayers = false;
+  // Engine A: only slots with their keep flag redraw while they wait, in the
+  // mode they were drawn in, and they redraw when they reach their end item
+  // (the erase pass has taken them off); others are gone until they draw again.
+  bool keepFlags = false;
+  // A slot whose redraw flag the scene set redraws its frame keyed on the back
+  // buffer at its next step (waiting or not) and clears the flag; frames on
+  // the middle layer ignore it.
+  bool redrawFlags = false;
   uint16_t noPattern = 255;
   uint16_t sheetWidth = 0, sheetHeight = 0;
   std::vector<std::pair<uint16_t, int>> extraOps;  // operation and its item count (with the operation)
@@ -115,6 +140,12 @@ class Scene {
   const platform::Rect& dirty(int i) const { return dirty_[i]; }
   const formats::Canvas& backBuffer() const { return back_; }
   const formats::Canvas& background() const { return background_; }
+  // With three layers: the middle layer is the background canvas.
+  const formats::Canvas& middleLayer() const { return background_; }
+  const formats::Canvas& cleanLayer() const { return clean_; }
+  const formats::Canvas& spriteSheet() const { return sprites_; }
+  const formats::Canvas& maskSheet() const { return masks_; }
+  std::span<const Pattern> patterns() const { return patterns_; }
   Display& display() { return display_; }
 
   // --- operations of the scene's own code ---
@@ -135,6 +166,16 @@ class Scene {
   void StepActor(int slot);
   uint32_t NextRandom(uint32_t n);
   void SetPosition(int slot, int32_t x, int32_t y);
+  void SetKeep(int slot, bool keep) { slots_[slot].keep = keep; }
+  void SetRedraw(int slot, bool redraw) { slots_[slot].redraw = redraw; }
+  // Three layers: draws a frame keyed into the clean and middle layers and the
+  // back buffer, so that it stays when frames are erased over it, and
+  // invalidates it; clears the picture (all three layers to 1, the whole
+  // window invalidated).
+  void DrawIntoPicture(int pattern, int32_t x, int32_t y);
+  void ClearPicture();
+  // Takes a slot's frame off the picture where it was drawn (repainted) and frees the slot.
+  void RemoveFrame(int slot);
   void SetPatterns(std::span<const Pattern> patterns) { patterns_ = patterns; }
   bool Restarted(int slot) const { return !restarted_.empty() && restarted_[slot]; }
   void ClearRestarted(int slot) {
@@ -173,6 +214,10 @@ class Scene {
   // well does it here.
   virtual void AfterDraw(int /*slot*/, int /*pattern*/, int /*mode*/, const Clipped& /*where*/) {}
   virtual void BeforeErase(int /*slot*/) {}
+  // Palette fades over entries [0, entries): towards a palette as pictures
+  // store it, or to black.
+  void FadeToPalette(const std::array<uint8_t, 1024>& palette, int entries);
+  void FadeToBlack(int entries);
 
   // Actors that overlap (engine B). An erase gives back the background, so
   // where an actor overlapped another it cuts a hole into the other until
@@ -194,6 +239,10 @@ class Scene {
   uint16_t ReadItem(int slot);
   int32_t ReadSigned(int slot);
   void RedrawKeyed(int slot);
+  // The current frame again where it was drawn, in the mode it was drawn in.
+  void RedrawInMode(int slot);
+  // Engine A: what a waiting slot redraws.
+  void RedrawWaiting(int slot);
   // Ends the saver: a scene that cannot go on destroys its window.
   void Fail();
   Engine EngineFor(int slot) const;
@@ -205,8 +254,8 @@ class Scene {
   Display display_;
   uint32_t tickCounter_ = 0;
   uint32_t randomState_ = 0;
-  formats::Canvas back_{}, background_{}, sprites_{}, masks_{};
-  std::vector<uint8_t> backBits_, backgroundBits_, spriteBits_, maskBits_;
+  formats::Canvas back_{}, background_{}, sprites_{}, masks_{}, clean_{};
+  std::vector<uint8_t> backBits_, backgroundBits_, spriteBits_, maskBits_, cleanBits_;
   std::span<const Pattern> patterns_;
   int preview_ = 0;
 
@@ -216,6 +265,9 @@ class Scene {
   void Move(ActorSlot& s, int32_t dx, int32_t dy);
   platform::Rect PatternRect(int pattern, int32_t x, int32_t y) const;
   void InvalidateSlotArea(const platform::Rect& r);
+  void Blit(int mode, const Clipped& c, const formats::Canvas* a, const formats::Canvas* b, const formats::Canvas* c2);
+  void CopyMiddleToBack(const Clipped& c);
+  void Draw(ActorSlot& s, int pattern, int32_t x, int32_t y, int mode);
 
   std::vector<ActorSlot> slots_;
   std::vector<platform::Rect> dirty_;

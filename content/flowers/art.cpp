@@ -24,17 +24,13 @@ Colours MakeColours() {
   Colours c;
   drawkit::Palette& p = c.palette;
   drawkit::PuppetColours& g = c.girl.colours;
-  g.skin = p.AddRamp(8, {{86, 38, 34}, {176, 102, 84}, {236, 170, 140}, {255, 222, 196}, {255, 244, 232}});
+  drawkit::AddSkinAndFace(p, g);
   g.hair = p.AddRamp(8, {{30, 12, 10}, {84, 40, 26}, {140, 74, 42}, {196, 124, 74}, {236, 186, 128}});
   g.dress = p.AddRamp(8, {{22, 30, 78}, {56, 88, 170}, {110, 156, 228}, {176, 210, 250}, {236, 246, 255}});
   g.trim = p.AddRamp(6, {{84, 84, 112}, {176, 176, 200}, {236, 236, 246}, {255, 255, 255}});
   g.ribbon = p.AddRamp(6, {{86, 8, 30}, {196, 30, 64}, {250, 96, 120}, {255, 176, 190}});
   g.shoes = p.AddRamp(5, {{36, 10, 12}, {110, 30, 34}, {176, 70, 60}, {226, 130, 110}});
   g.iris = p.AddRamp(4, {{28, 20, 50}, {70, 56, 130}, {130, 110, 200}, {196, 180, 250}});
-  g.eyeDark = p.AddRamp(1, {{34, 16, 24}}).first;
-  g.eyeWhite = p.AddRamp(1, {{255, 255, 255}}).first;
-  g.mouth = p.AddRamp(1, {{206, 64, 80}}).first;
-  g.blush = p.AddRamp(1, {{255, 156, 160}}).first;
   c.white = g.eyeWhite;
   c.leaf = p.AddRamp(8, {{10, 40, 18}, {30, 90, 34}, {70, 150, 50}, {140, 200, 80}, {210, 240, 150}});
   c.petal = p.AddRamp(7, {{110, 30, 80}, {200, 70, 140}, {250, 140, 190}, {255, 210, 235}});
@@ -55,16 +51,10 @@ Colours MakeColours() {
 
 Vec2 Polar(double angle, double r) { return {std::cos(angle) * r, std::sin(angle) * r}; }
 
-// Draws on a layer whose parts are tagged, then outlines every part over
-// what lies behind it and puts the layer on the picture.
+// Parts drawn with outlines over what lies behind them.
 template <typename Draw>
 void Outlined(Image& img, const Colours& c, Draw draw) {
-  Image layer(img.width(), img.height());
-  layer.EnableTags();
-  layer.SetTag(1);
-  draw(layer);
-  drawkit::OutlineTags(layer, c.palette, 2);
-  img.Draw(layer, 0, 0);
+  drawkit::DrawOutlined(img, c.palette, 2, draw);
 }
 
 // --- plants ---

@@ -21,6 +21,7 @@ struct BoxLogEntry {
   uint32_t time = 0;
   Rect dialogRect;            // dialogs: where the handler placed it (screen pixels)
   BoxIcon icon = BoxIcon::None;
+  int ownerDialog = 0;        // boxes a dialog showed over itself: the dialog's id
 };
 
 // The name of a box's answer ("Yes") or a dialog's end code ("2").

@@ -588,6 +588,11 @@ std::optional<ScriptedAnswer> HeadlessPlatform::TakeAnswer(ScriptedAnswer::Kind 
 
 int HeadlessPlatform::MessageBox(WindowId, const std::string& text, const std::string& caption, BoxButtons buttons,
                                  BoxIcon icon) {
+  return Box(text, caption, buttons, icon, 0);
+}
+
+int HeadlessPlatform::Box(const std::string& text, const std::string& caption, BoxButtons buttons, BoxIcon icon,
+                          int ownerDialog) {
   int result = kBoxOk;
   if (std::optional<ScriptedAnswer> a = TakeAnswer(ScriptedAnswer::Kind::Press)) {
     result = a->value;
@@ -598,13 +603,17 @@ int HeadlessPlatform::MessageBox(WindowId, const std::string& text, const std::s
   }
   BoxLogEntry entry{false, 0, caption, text, buttons, result, clock_.NowMs(), {}};
   entry.icon = icon;
+  entry.ownerDialog = ownerDialog;
   LogBox(std::move(entry));
   return result;
 }
 
 int HeadlessPlatform::RunModal(const DialogTemplate& tmpl, WindowId, DialogHandler& handler) {
   Size px = DialogUnitsToPixels(tmpl.size);
-  DialogState host(Rect::FromXYWH(0, 0, px.width, px.height), tmpl);
+  DialogState host(Rect::FromXYWH(0, 0, px.width, px.height), tmpl,
+                   [this, &tmpl](const std::string& text, const std::string& caption, BoxButtons buttons, BoxIcon icon) {
+                     return Box(text, caption, buttons, icon, tmpl.id);
+                   });
   std::string text;
   for (const auto& c : tmpl.controls) {
     if (c.text.empty()) continue;
@@ -613,6 +622,8 @@ int HeadlessPlatform::RunModal(const DialogTemplate& tmpl, WindowId, DialogHandl
   }
   BoxLogEntry entry{true, tmpl.id, tmpl.caption, text, BoxButtons::Ok, -1, clock_.NowMs(), {}};
   handler.OnInit(host);
+  // What the scripted user types into the controls.
+  for (const auto& [id, value] : options().dialogTexts) host.SetControlText(id, value);
   entry.dialogRect = host.WindowRect();
   while (!host.result_) {
     if (std::optional<ScriptedAnswer> a = TakeAnswer(ScriptedAnswer::Kind::ControlText)) {

@@ -160,6 +160,7 @@ class HeadlessPlatform final : public Platform, private WindowSystem, private Di
   // Dialogs
   int MessageBox(WindowId owner, const std::string& text, const std::string& caption, BoxButtons buttons,
                  BoxIcon icon) override;
+  int Box(const std::string& text, const std::string& caption, BoxButtons buttons, BoxIcon icon, int ownerDialog);
   int RunModal(const DialogTemplate& tmpl, WindowId parent, DialogHandler& handler) override;
   std::optional<std::string> BrowseForFolder(WindowId owner, const std::string& title) override;
   // The next scripted answer when it is of `kind`, taken off the queue.

@@ -15,6 +15,8 @@
 #include "platform/posix/instance_lock.h"
 #include "platform/posix/system_clock.h"
 #include "platform/posix/termination.h"
+#include "platform/sdl/dialog_view.h"
+#include "platform/sdl/sdl_dialog.h"
 #include "platform/sdl/sdl_sound.h"
 #include "platform/sdl/sdl_support.h"
 #include "platform/sdl/x11_native.h"
@@ -61,27 +63,6 @@ std::optional<int> ShowBox(SDL_Window* owner, const std::string& caption, const 
     return std::nullopt;
   }
   return pressed;
-}
-
-// Appends the characters of UTF-8 text as code points.
-void DecodeUtf8(const char* s, std::vector<uint32_t>& out) {
-  const auto* p = reinterpret_cast<const unsigned char*>(s);
-  while (*p) {
-    uint32_t c = *p;
-    int extra = c < 0x80 ? 0 : c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : -1;
-    ++p;
-    if (extra < 0) continue;  // a stray continuation byte
-    if (extra > 0) c &= 0x3Fu >> extra;
-    bool ok = true;
-    for (int i = 0; i < extra; ++i) {
-      if ((*p & 0xC0) != 0x80) {
-        ok = false;
-        break;
-      }
-      c = (c << 6) | (*p++ & 0x3F);
-    }
-    if (ok) out.push_back(c);
-  }
 }
 
 class SdlPlatform;
@@ -633,9 +614,7 @@ class SdlPlatform final : public Platform, private WindowSystem, private Display
       case SDL_TEXTINPUT: {
         Win* w = FindSdl(e.text.windowID);
         if (!w) break;
-        std::vector<uint32_t> chars;
-        DecodeUtf8(e.text.text, chars);
-        for (uint32_t c : chars) Post({KeyTarget(*w), MsgType::Char, c, 0, clock_.NowMs()});
+        for (uint32_t c : DecodeUtf8(e.text.text)) Post({KeyTarget(*w), MsgType::Char, c, 0, clock_.NowMs()});
         break;
       }
       case SDL_MOUSEMOTION:
@@ -881,20 +860,31 @@ class SdlPlatform final : public Platform, private WindowSystem, private Display
 
   int MessageBox(WindowId owner, const std::string& text, const std::string& caption, BoxButtons buttons,
                  BoxIcon icon) override {
-    auto pressed = ShowBox(OwnerWindow(owner), caption, text, ButtonsFor(buttons), icon);
+    return OwnedMessageBox(OwnerWindow(owner), text, caption, buttons, icon);
+  }
+
+  static int OwnedMessageBox(SDL_Window* owner, const std::string& text, const std::string& caption, BoxButtons buttons,
+                             BoxIcon icon) {
+    auto pressed = ShowBox(owner, caption, text, ButtonsFor(buttons), icon);
     if (!pressed || *pressed < 0) return EscapeAnswer(buttons);
     return *pressed;
   }
 
   int RunModal(const DialogTemplate& tmpl, WindowId parent, DialogHandler& handler) override {
+    // A dialog with an edit line gets a window of its own.
+    if (NeedsDialogWindow(tmpl)) return RunDialogWindow(tmpl, OwnerWindow(parent), handler, fonts(), OwnedMessageBox).value_or(-1);
     Size px = DialogUnitsToPixels(tmpl.size);
-    DialogState host(Rect::FromXYWH(0, 0, px.width, px.height), tmpl);
+    SDL_Window* owner = OwnerWindow(parent);
+    DialogState host(Rect::FromXYWH(0, 0, px.width, px.height), tmpl,
+                     [owner](const std::string& text, const std::string& caption, BoxButtons buttons, BoxIcon icon) {
+                       return OwnedMessageBox(owner, text, caption, buttons, icon);
+                     });
     handler.OnInit(host);
     DialogTemplate shown = tmpl;
     while (!host.result_) {
       for (auto& c : shown.controls) c.text = host.texts_[c.id];
       DialogAsBox box = DescribeDialog(shown);
-      auto pressed = ShowBox(OwnerWindow(parent), shown.caption, box.text, box.buttons, BoxIcon::None);
+      auto pressed = ShowBox(owner, shown.caption, box.text, box.buttons, BoxIcon::None);
       if (!pressed) return -1;
       if (*pressed >= 0) {
         handler.OnCommand(host, *pressed);

@@ -89,11 +89,7 @@ bool FishingScene::StartFull() {
   horizon_ = std::max(48, refY_ - 40);
   LayBackdrop();
   Reset(true);
-  // Fade in towards the picture's colours; the table is red first for the fade.
-  std::array<uint8_t, 1024> target = palette_;
-  for (int i = 0; i < 256; ++i) std::swap(target[i * 4], target[i * 4 + 2]);
-  display_.SetTargetPalette(target.data());
-  display_.StartFade(0, kEndArtColour);
+  FadeToPalette(palette_, kEndArtColour);
   birdsAllowed_ = true;
   birdState_ = kBirdsStart;
   BirdLine(roles_.birdA);

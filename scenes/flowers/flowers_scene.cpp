@@ -258,6 +258,7 @@ saverhost::SaverInfo FlowersSaverInfo() {
   saverhost::SaverInfo info = saverhost::SceneSaverInfo<FlowersScene>("flowers", 20, "花とカスリ Version 1.0");
   // This saver's about box alone has a blank after its caption.
   info.aboutCaption = std::string(saverhost::kSaverCaption) + " ";
+  info.makeScene = saverhost::FactoryOf<FlowersScene>();
   return info;
 }
 

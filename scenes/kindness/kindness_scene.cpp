@@ -74,10 +74,7 @@ bool KindnessScene::StartFull() {
   }
   Show(heroine_, ScriptId::Waiting, cx_ + 96, m_);
   StartTraffic();
-  std::array<uint8_t, 1024> target = palette_;
-  for (int i = 0; i < 256; ++i) std::swap(target[i * 4], target[i * 4 + 2]);
-  display_.SetTargetPalette(target.data());
-  display_.StartFade(0, kEndArtColour);
+  FadeToPalette(palette_, kEndArtColour);
   state_ = kCompanionEnters;
   platform_.windows().Invalidate(window_);
   return true;

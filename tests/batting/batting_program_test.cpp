@@ -15,7 +15,7 @@ bool Blue(const uint8_t* p) { return p[2] > 150 && p[0] < 120 && p[2] > p[0] + 6
 bool Green(const uint8_t* p) { return p[1] > 140 && p[0] < 120 && p[1] > p[2] + 40; }
 bool White(const uint8_t* p) { return p[0] > 220 && p[1] > 220 && p[2] > 200; }
 
-TEST_F(BattingProgram, RunsLongWithoutFault) { ExpectLongRunsEndCleanly(testsupport::kSaverLongRunMs); }
+TEST_F(BattingProgram, RunsLongWithoutFault) { ExpectLongRunsEndCleanly(testsupport::kLongRunMs); }
 
 // The README's picture: a ball high above the two fielders, the batter below.
 TEST_F(BattingProgram, ShowsABallHighAboveTheFielders) {

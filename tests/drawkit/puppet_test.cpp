@@ -168,6 +168,54 @@ TEST_F(PuppetTest, JointsLieWhereTheFigureIsDrawn) {
     }
 }
 
+// Running clothes: shorts in their own colours end above the knee, where
+// the skirt would go on; no colour outside the style's.
+TEST_F(PuppetTest, RunningOutfitWearsShorts) {
+  style.colours.shorts = palette.AddRamp(6, {{10, 10, 40}, {120, 140, 230}});
+  ASSERT_TRUE(palette.error().empty());
+  auto count = [](const Image& img, const Ramp& r) {
+    int n = 0;
+    for (uint8_t v : img.pixels()) n += v >= r.first && v < r.first + r.count;
+    return n;
+  };
+  Pose stride;
+  stride.legNear = {30, 20};
+  stride.legFar = {-20, 30};
+  const Image dress = Draw(stride);
+  style.outfit = Outfit::Running;
+  const Image sport = Draw(stride);
+  EXPECT_EQ(count(dress, style.colours.shorts), 0);
+  EXPECT_GT(count(sport, style.colours.shorts), 150);
+  // The shorts and the shirt together cover less than the dress: more skin shows.
+  EXPECT_GT(count(sport, style.colours.skin), count(dress, style.colours.skin) + 80);
+  std::set<int> allowed;
+  const auto& c = style.colours;
+  for (const Ramp* r : {&c.skin, &c.hair, &c.dress, &c.trim, &c.ribbon, &c.shoes, &c.iris, &c.shorts})
+    for (int i = 0; i < r->count; ++i) allowed.insert(r->first + i);
+  for (uint8_t v : {c.eyeDark, c.eyeWhite, c.mouth, c.blush}) allowed.insert(v);
+  for (uint8_t v : sport.pixels()) {
+    if (v) {
+      ASSERT_TRUE(allowed.count(v)) << int(v);
+    }
+  }
+  // Without a ramp of their own the shorts take the dress's colours.
+  style.colours.shorts = {};
+  EXPECT_EQ(count(Draw(stride), c.shorts), 0);
+}
+
+TEST(FaceColours, EveryFigureSharesTheSkinAndTheInksOfTheFace) {
+  Palette a{2, 236}, b{2, 236};
+  PuppetColours one, two;
+  AddSkinAndFace(a, one);
+  AddSkinAndFace(b, two);
+  EXPECT_TRUE(one.skin.Valid());
+  for (int i = 0; i < one.skin.count; ++i) EXPECT_EQ(a.Get(one.skin.first + i), b.Get(two.skin.first + i));
+  EXPECT_EQ(a.Get(one.eyeWhite), (Rgb{255, 255, 255}));
+  const std::set<int> inks{one.eyeDark, one.eyeWhite, one.mouth, one.blush};
+  EXPECT_EQ(inks.size(), 4u);
+  for (int v : inks) EXPECT_FALSE(v >= one.skin.first && v < one.skin.first + one.skin.count);
+}
+
 TEST_F(PuppetTest, AStrawHatSitsOnTheHeadInsteadOfTheBow) {
   style.colours.hat = palette.AddRamp(6, {{120, 80, 20}, {250, 230, 160}});
   auto count = [&](const Image& img, const Ramp& r) {

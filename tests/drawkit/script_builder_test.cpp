@@ -29,6 +29,11 @@ TEST(Emit, WritesTheEngineBytes) {
   // Word items: every item little-endian 16 bits.
   ASSERT_TRUE(Emit({"words", {DrawKeyed(300, -2, 0), Restart()}}, Config(true), Engine::B, &out, &error)) << error;
   EXPECT_EQ(out, (Bytes{0x20, 0, 0x2C, 1, 0xFE, 0xFF, 0, 0, 0x83, 0}));
+  // Three layers: drawing onto the middle layer.
+  saverhost::SceneConfig layered = Config();
+  layered.threeLayers = true;
+  ASSERT_TRUE(Emit({"middle", {DrawMiddle(35, -8, 0), End()}}, layered, Engine::A, &out, &error)) << error;
+  EXPECT_EQ(out, (Bytes{0x50, 35, 0xF8, 0, 0xFF}));
 }
 
 TEST(Emit, RefusesWhatTheEngineCannotRun) {
@@ -38,6 +43,7 @@ TEST(Emit, RefusesWhatTheEngineCannotRun) {
   } cases[] = {
       {{"pattern", {DrawKeyed(256), End()}}, "pattern 256 out of range"},
       {{"move", {DrawKeyed(1, 128, 0), End()}}, "move 128 out of range"},
+      {{"word move", {DrawKeyed(1, 0, -129), End()}}, "move -129 out of range"},
       {{"wait", {Wait(-1), End()}}, "wait -1"},
       {{"no end", {DrawKeyed(1)}}, "no end or restart"},
       {{"restart only", {Move(1, 0), Restart()}}, "restart before any draw"},
@@ -46,7 +52,7 @@ TEST(Emit, RefusesWhatTheEngineCannotRun) {
   for (const auto& c : cases) {
     Bytes out = {9};
     std::string error;
-    EXPECT_FALSE(Emit(c.script, Config(), Engine::B, &out, &error)) << c.script.name;
+    EXPECT_FALSE(Emit(c.script, Config(c.script.name == std::string("word move")), Engine::B, &out, &error)) << c.script.name;
     EXPECT_NE(error.find(c.why), std::string::npos) << error;
     EXPECT_NE(error.find(c.script.name), std::string::npos) << error;
     EXPECT_EQ(out, Bytes{9});

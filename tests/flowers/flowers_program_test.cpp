@@ -5,12 +5,6 @@
 
 namespace {
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr const char* kLongRun = "600000";  // ten minutes under the sanitizers
-#else
-constexpr const char* kLongRun = "3600000";  // an hour
-#endif
-
 class FlowersProgram : public testsupport::SaverProgramTest {
  protected:
   FlowersProgram() : SaverProgramTest("flowers") {}
@@ -18,7 +12,7 @@ class FlowersProgram : public testsupport::SaverProgramTest {
 
 bool Pinkish(const uint8_t* p) { return p[0] > 180 && p[1] < 170 && p[2] > 110 && p[0] > p[1] + 40; }
 
-TEST_F(FlowersProgram, RunsLongWithoutFault) { EXPECT_EQ(Run(std::string("/s --run-for ") + kLongRun), 0); }
+TEST_F(FlowersProgram, RunsLongWithoutFault) { EXPECT_EQ(Run(std::string("/s --run-for ") + testsupport::kLongRunMs), 0); }
 
 TEST_F(FlowersProgram, MidCycleShowsTheRowOfFlowersAndTheGirlAtAFlower) {
   pngio::Image img = Shot("/s --local-time \"2024-05-01 10:00:00\" --run-for 26000");

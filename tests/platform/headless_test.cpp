@@ -435,6 +435,52 @@ TEST(BoxReport, OneLineEachWithCaptionTextAndAnswer) {
             std::string("headless: ") + cases[0].line + "\nheadless: " + cases[6].line + "\n");
 }
 
+// A dialog with an edit line: the scripted text arrives after its own
+// initialisation, and a box it shows over itself is logged as its own.
+class EditDialog : public DialogHandler {
+ public:
+  void OnInit(DialogHost& host) override { host.SetControlText(1000, "stored"); }
+  bool OnCommand(DialogHost& host, int id) override {
+    if (id != 1) return false;
+    seen.push_back(host.ControlText(1000));
+    if (host.ControlText(1000).empty()) {
+      boxAnswer = host.MessageBox("empty", "warning", BoxButtons::Ok);
+      host.SetControlText(1000, "again");
+      return true;
+    }
+    host.End(1);
+    return true;
+  }
+  bool OnSysCommand(DialogHost&, SysCmd) override { return false; }
+  std::vector<std::string> seen;
+  int boxAnswer = 0;
+};
+
+TEST_F(HeadlessTest, DialogTextsAreTypedAfterInitAndBoxesBelongToTheDialog) {
+  auto o = Options();
+  o.dialogTexts = {{1000, ""}};
+  o.answers = {1, 1, 1};  // OK; the box's OK; OK again
+  HeadlessPlatform p(o);
+  EditDialog d;
+  DialogTemplate t{104, "edit", {246, 61}, "font", 9, {{DialogControl::Kind::Edit, 1000, "", {}}}};
+  EXPECT_EQ(p.dialogs().RunModal(t, 0, d), 1);
+  EXPECT_EQ(d.seen, (std::vector<std::string>{"", "again"}));
+  EXPECT_EQ(d.boxAnswer, kBoxOk);
+  ASSERT_EQ(p.boxLog().size(), 2u);
+  EXPECT_FALSE(p.boxLog()[0].dialog);
+  EXPECT_EQ(p.boxLog()[0].text, "empty");
+  EXPECT_EQ(p.boxLog()[0].ownerDialog, 104);
+  EXPECT_TRUE(p.boxLog()[1].dialog);
+  // Without scripted texts the dialog keeps its own.
+  HeadlessPlatform plain(Options());
+  EditDialog e;
+  plain.QueueAnswer(1);
+  EXPECT_EQ(plain.dialogs().RunModal(t, 0, e), 1);
+  EXPECT_EQ(e.seen, (std::vector<std::string>{"stored"}));
+  EXPECT_EQ(plain.dialogs().MessageBox(0, "free", "box", BoxButtons::Ok), kBoxOk);
+  EXPECT_EQ(plain.boxLog().back().ownerDialog, 0);
+}
+
 TEST(InputScript, ParsesEveryKindAndRejectsNonsense) {
   std::vector<std::pair<uint64_t, InputEvent>> ev;
   std::string err;

@@ -81,6 +81,11 @@ TEST(CommonOptions, EveryOptionAndValueIsChecked) {
       {{"--screenshot", ""}, "--screenshot needs a file name"},
       {{"--root", "a", "--root", "b"}, "--root is given twice"},
       {{"--headless=1"}, "--headless takes no value"},
+      {{"--dialog-text", "1000"}, "--dialog-text takes ID=TEXT"},
+      {{"--dialog-text", "=text"}, "--dialog-text takes ID=TEXT"},
+      {{"--dialog-text", "edit=text"}, "--dialog-text takes ID=TEXT"},
+      {{"--dialog-text", "99999999999=text"}, "--dialog-text takes ID=TEXT"},
+      {{"--dialog-text"}, "--dialog-text needs a value (ID=TEXT)"},
       // Malformed numbers.
       {{"--run-for", "soon"}, "--run-for takes milliseconds"},
       {{"--run-for", "-1"}, "--run-for takes milliseconds"},
@@ -182,7 +187,7 @@ TEST(CommonOptions, TheProgramsOwnArgumentsStayInOrder) {
 TEST(CommonOptions, HelpListsTheOptionsOfTheProgram) {
   const std::string saver = CommonOptionsHelp(kSavers);
   const std::string launcher = CommonOptionsHelp(kLauncher);
-  for (const char* option : {"--headless", "--run-for MS", "--root DIR", "--local-time TIME", "-window-id ID"}) {
+  for (const char* option : {"--headless", "--run-for MS", "--root DIR", "--local-time TIME", "-window-id ID", "--dialog-text ID=TEXT"}) {
     EXPECT_NE(saver.find(option), std::string::npos) << option;
     EXPECT_NE(launcher.find(option), std::string::npos) << option;
   }
@@ -218,6 +223,13 @@ TEST(CommonOptions, TheLocalTimeReachesTheClockToTheMillisecond) {
     EXPECT_EQ(t.second, c.expected.second);
     EXPECT_EQ(t.milliseconds, c.expected.milliseconds);
   }
+}
+
+TEST(CommonOptions, DialogTextsAreRepeatableAndKeepTheirEqualsSigns) {
+  auto r = Parse({"/c", "--dialog-text", "1000=伝言 A=B", "--dialog-text=7=", "--dialog-text", "-3=x"});
+  ASSERT_TRUE(r.error.empty()) << r.error;
+  EXPECT_EQ(r.options.dialogTexts, (std::vector<std::pair<int, std::string>>{{1000, "伝言 A=B"}, {7, ""}, {-3, "x"}}));
+  EXPECT_EQ(r.args, (std::vector<std::string>{"prog", "/c"}));
 }
 
 }  // namespace

@@ -39,6 +39,12 @@ class ProbeScene : public Scene {
         if (masks_.bits) *PixelAddress(masks_, p.sx + x, p.sy + y) = 1;
       }
   }
+  // One pixel of a frame (0 makes it transparent, and outside its mask).
+  void PaintPixel(int n, int x, int y, uint8_t value) {
+    const Pattern& p = patterns[n];
+    *PixelAddress(sprites_, p.sx + x, p.sy + y) = value;
+    if (masks_.bits) *PixelAddress(masks_, p.sx + x, p.sy + y) = value ? 1 : 0;
+  }
   uint8_t Back(int x, int y) const { return *PixelAddress(back_, x, y); }
   uint8_t BackgroundAt(int x, int y) const { return *PixelAddress(background_, x, y); }
   void SetBackground(int x, int y, uint8_t v) { *PixelAddress(background_, x, y) = v; }
@@ -52,6 +58,9 @@ class ProbeScene : public Scene {
   bool redrawOverlaps = false;
   // The scene's own after-step work, as a test gives it.
   std::function<void(int slot)> onAfterStep;
+  uint8_t Middle(int x, int y) const { return *PixelAddress(background_, x, y); }
+  void SetBack(int x, int y, uint8_t v) { *PixelAddress(back_, x, y) = v; }
+  void SetClean(int x, int y, uint8_t v) { *PixelAddress(clean_, x, y) = v; }
 
  protected:
   void AfterDraw(int slot, int pattern, int mode, const Clipped& where) override {

@@ -514,6 +514,15 @@ TEST(CheckScript, AcceptsWellFormedAndRejectsBrokenScripts) {
     std::string err;
     EXPECT_EQ(CheckScript(c.bytes, b, c.engine, &err), c.ok) << ::testing::PrintToString(c.bytes) << " " << err;
   }
+  // With three layers 0x50 is a draw of four items; the scene's own
+  // operations come first, and without three layers it is a move.
+  SceneConfig layered;
+  layered.threeLayers = true;
+  const uint8_t middle[] = {0x50, 1, 0, 0, 0x83};
+  EXPECT_TRUE(CheckScript(middle, layered, Engine::B, nullptr));
+  EXPECT_TRUE(CheckScript(middle, layered, Engine::A, nullptr));
+  EXPECT_FALSE(CheckScript(middle, SceneConfig{}, Engine::B, nullptr));  // a move, then items after nothing stops
+  EXPECT_FALSE(CheckScript(std::span(middle, 4), layered, Engine::B, nullptr));
   SceneConfig words;
   words.wordItems = true;
   const uint8_t w[] = {0x80, 0, 3, 0, 0x10, 0, 0x2C, 0x01, 2, 0, 0, 0, 0xFF, 0};  // pattern 300

@@ -14,7 +14,7 @@ class SkillProgram : public testsupport::SaverProgramTest {
 bool Orange(const uint8_t* p) { return p[0] > 180 && p[1] > 70 && p[1] < 170 && p[2] < 90; }
 bool Jersey(const uint8_t* p) { return p[0] > 180 && p[1] < 70 && p[2] < 90; }
 
-TEST_F(SkillProgram, RunsLongWithoutFault) { ExpectLongRunsEndCleanly(testsupport::kSaverLongRunMs); }
+TEST_F(SkillProgram, RunsLongWithoutFault) { ExpectLongRunsEndCleanly(testsupport::kLongRunMs); }
 
 // The README's picture, a few seconds in: the first throw, the ball in the
 // air just short of the hoop in the top-left corner, the player below.

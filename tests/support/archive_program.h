@@ -11,38 +11,25 @@
 #include "platform/headless/headless_platform.h"
 #include "platform/options.h"
 #include "saverhost/saver_app.h"
-#include "platform/png/png_io.h"
 #include "tests/support/archive_scene.h"
+#include "tests/support/saver_program.h"
 
 namespace testsupport {
 
-class ArchiveProgramTest : public ::testing::Test {
+class ArchiveProgramTest : public SaverProgramTest {
  protected:
-  ArchiveProgramTest(std::string program, std::string archive) : program_(std::move(program)), archive_(std::move(archive)) {}
+  ArchiveProgramTest(std::string program, std::string archive) : SaverProgramTest(std::move(program)), archive_(std::move(archive)) {}
   void SetUp() override {
-    root_ = MakeArchiveRoot(program_ + "-program-" + ::testing::UnitTest::GetInstance()->current_test_info()->name(), archive_);
-  }
-  void TearDown() override { std::filesystem::remove_all(root_); }
-  int Run(const std::string& args) {
-    const std::string cmd = Built(program_) + " --headless --root " + root_.string() + " " + args;
-    return std::system(cmd.c_str());
-  }
-  pngio::Image Shot(const std::string& args) {
-    const std::string png = (root_ / "shot.png").string();
-    EXPECT_EQ(Run(args + " --screenshot " + png), 0);
-    pngio::Image img;
-    std::string error;
-    EXPECT_TRUE(pngio::Read(png, img, &error)) << error;
-    return img;
+    dir_ = MakeArchiveRoot(program_ + "-program-" + ::testing::UnitTest::GetInstance()->current_test_info()->name(), archive_);
   }
   // Options of an in-process run on the same root.
   platform::CommonOptions Options() const {
     platform::CommonOptions o;
     o.headless = true;
-    o.root = root_.string();
+    o.root = dir_.string();
     return o;
   }
-  std::filesystem::path System() const { return root_ / "C" / "WINDOWS" / "SYSTEM"; }
+  std::filesystem::path System() const { return dir_ / "C" / "WINDOWS" / "SYSTEM"; }
   // Replaces the archive by one holding only the given entries of the built one.
   void KeepOnly(std::initializer_list<std::string> entries) {
     std::vector<arcpack::PackEntry> kept;
@@ -85,11 +72,10 @@ class ArchiveProgramTest : public ::testing::Test {
     platform::headless::HeadlessPlatform p(Options());
     EXPECT_EQ(saverhost::SaverMain(p, {program_, "/s"}, info), 1);
     EXPECT_TRUE(p.boxLog().empty());
-    EXPECT_EQ(Run("/s --run-for 2000"), 1 << 8);  // std::system: exit code 1
+    EXPECT_EQ(Run("/s --run-for 2000"), 1);
   }
 
-  std::string program_, archive_;
-  std::filesystem::path root_;
+  std::string archive_;
 };
 
 }  // namespace testsupport

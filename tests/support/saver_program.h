@@ -2,36 +2,35 @@
 // A saver program of the build run as a user would: headless, in a machine
 // root of its own for each test (and process), with screenshots read back.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 
+#include <sys/wait.h>
+
 #include "platform/png/png_io.h"
 #include "tests/support/built.h"
 #include "tests/support/sanitized.h"
+#include "tests/support/scratch_dir.h"
 
 namespace testsupport {
 
-// An hour, or a few minutes under the sanitizers.
-inline constexpr const char* kSaverLongRunMs = kSanitized ? "180000" : "3600000";
+// How long a long headless run lasts: an hour, or a few minutes under the
+// sanitizers (longer runs there are made by hand).
+inline constexpr const char* kLongRunMs = kSanitized ? "180000" : "3600000";
 
 class SaverProgramTest : public ::testing::Test {
  protected:
   explicit SaverProgramTest(std::string program) : program_(std::move(program)) {}
-  void SetUp() override {
-    dir_ = std::filesystem::path(::testing::TempDir()) /
-           (program_ + "-" + std::to_string(getpid()) + "-" +
-            std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    std::filesystem::remove_all(dir_);
-    std::filesystem::create_directories(dir_);
-  }
+  void SetUp() override { dir_ = FreshTestDir(program_); }
   void TearDown() override { std::filesystem::remove_all(dir_); }
-  // The program's exit status (std::system's), with these arguments after the headless ones.
+  // The program's exit code (-1 when it did not exit), with these arguments
+  // after --headless and --root.
   int Run(const std::string& args) {
-    const std::string cmd = Built(program_) + " --headless --root " + dir_.string() + " " + args;
-    return std::system(cmd.c_str());
+    std::string cmd = Built(program_) + " --headless --root " + dir_.string() + " " + args;
+    int status = std::system(cmd.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
   // What the window shows when a run with these arguments ends.
   pngio::Image Shot(const std::string& args) {
@@ -75,6 +74,10 @@ class SaverProgramTest : public ::testing::Test {
     EXPECT_EQ(Run("/s --input 1500:key:32"), 0);
     EXPECT_EQ(Run("--help > " + (dir_ / "help.txt").string()), 0);
     EXPECT_GT(std::filesystem::file_size(dir_ / "help.txt"), 0u);
+  }
+  // Red, green and blue of a pixel of a screenshot.
+  static const uint8_t* At(const pngio::Image& img, int x, int y) {
+    return &img.pixels[(static_cast<size_t>(y) * img.width + x) * 3];
   }
   // A key at `keyMs` ends the run there: the last picture is the one a run
   // of keyMs ends on, not the one of the longer run it would be otherwise.

@@ -48,33 +48,44 @@ class PaintingWindow : public platform::WindowHandler {
 
 template <typename SceneType>
 class SceneTest : public ::testing::Test {
- protected:
-  // A scene on a screen of the given size, its clock's local time fixed (the
-  // seed); a preview's window is 152 x 112.
-  void Start(int width, int height, const std::string& localTime = "2024-05-01 10:00:00", bool preview = false) {
+ public:  // open to the helpers of the tests that use it
+  // The platform alone, over `root` (else the test folder), on a screen of the
+  // given size with its clock's local time fixed (the seed): files the scene
+  // reads can be written before Open.
+  void MakePlatform(int width, int height, const std::string& localTime = "2024-05-01 10:00:00") {
     platform::CommonOptions o;
     o.headless = true;
     o.root = root.empty() ? ::testing::TempDir() : root;
     o.screenSize = platform::Size{width, height};
     o.localTime = localTime;
     host = std::make_unique<platform::headless::HeadlessPlatform>(o);
+  }
+  // The scene on a new window, full screen or as a preview (152 x 112); false
+  // when the scene is not ready or its set-up fails.
+  bool Open(bool preview = false) {
     platform::WindowSpec spec;
     spec.kind = preview ? platform::WindowKind::Framed : platform::WindowKind::FullScreen;
     spec.clientSize = {152, 112};
     window = host->windows().Create(spec, painted ? static_cast<platform::WindowHandler*>(&painter) : &handler);
     scene = std::make_unique<SceneType>(*host, window);
-    ASSERT_EQ(scene->ready, 1);
+    if (scene->ready != 1) return false;
     if (painted) {
       painter.host = host.get();
       painter.paint = [this](const platform::PaintSession& s) { scene->Paint(s); };
       host->windows().Show(window, true);
     }
-    ASSERT_EQ(preview ? scene->InitPreview() : scene->InitFull(), 1);
+    return (preview ? scene->InitPreview() : scene->InitFull()) == 1;
   }
-  // One tick of the scene; the virtual clock then moves on tickMs (when set),
-  // for scenes that look at the clock between ticks.
+  // Both, the scene required to start.
+  void Start(int width, int height, const std::string& localTime = "2024-05-01 10:00:00", bool preview = false) {
+    MakePlatform(width, height, localTime);
+    ASSERT_TRUE(Open(preview));
+  }
+  // One tick of the scene, counted in `ticks`; the virtual clock then moves
+  // on tickMs (when set), for scenes that look at the clock between ticks.
   void Tick() {
     scene->Tick();
+    ++ticks;
     if (tickMs > 0) host->virtualClock().Sleep(tickMs);
   }
   // Ticks until `done` holds (checked after each tick); false after `limit` ticks.
@@ -127,6 +138,7 @@ class SceneTest : public ::testing::Test {
   std::unique_ptr<platform::headless::HeadlessPlatform> host;
   platform::WindowId window = 0;
   std::unique_ptr<SceneType> scene;
+  long ticks = 0;
 };
 
 }  // namespace testsupport

@@ -160,7 +160,7 @@ void DrawArm(Pen& pen, const Skeleton::Arm& a, double bias, bool mitt) {
   pen.Ellipse(a.hand, 2.5, 2.3, pen.Sphere(c.skin, a.hand, 2.5, 2.3, bias + 0.1));
   if (mitt && c.glove.Valid()) DrawMitt(pen, a, bias);
   Vec2 d = Dir(a.upperAngle);
-  if (st.outfit == Outfit::Sports) {
+  if (st.outfit != Outfit::Dress) {
     if (!st.sleeves) return;
     // A plain short sleeve with a band at its end.
     Vec2 end = a.shoulder + d * 7.0;
@@ -179,6 +179,17 @@ void DrawLeg(Pen& pen, const Skeleton::Leg& l, double bias) {
   const auto& c = pen.c;
   pen.Capsule(l.hip, l.knee, 4.3, 3.2, pen.Cylinder(c.skin, l.hip, l.knee, 4.3, bias));
   pen.Capsule(l.knee, l.ankle, 3.1, 2.1, pen.Cylinder(c.skin, l.knee, l.ankle, 3.1, bias));
+  if (pen.style.outfit == Outfit::Running) {
+    // Short socks and a trainer: coloured upper, white sole, a stripe.
+    Vec2 sockTop = Lerp(l.knee, l.ankle, 0.84);
+    pen.Capsule(sockTop, l.ankle, 2.4, 2.3, pen.Cylinder(c.trim, sockTop, l.ankle, 2.4, bias));
+    Vec2 along = Dir(l.footAngle), down = Dir(l.footAngle + 90);
+    Vec2 heel = l.ankle - along * 1.6, toe = l.toe + along * 0.8;
+    pen.Capsule(heel + down * 1.9, toe + down * 1.9, 1.5, 1.4, pen.Cylinder(c.trim, heel + down * 2.5, toe + down * 2.5, 1.5, bias));
+    pen.Capsule(heel, toe - down * 0.2, 2.6, 2.0, pen.Cylinder(c.shoes, heel - down * 1.5, toe - down * 1.5, 2.6, bias));
+    pen.Capsule(heel + along * 1.6 - down * 0.4, heel + along * 4.2 + down * 0.8, 0.5, 0.5, pen.Cylinder(c.trim, heel, toe, 2.6, bias));
+    return;
+  }
   // White socks over the ankle, then the shoe.
   Vec2 sockTop = Lerp(l.knee, l.ankle, std::clamp(pen.style.socks, 0.0, 0.9));
   pen.Capsule(sockTop, l.ankle, 2.6, 2.3, pen.Cylinder(c.trim, sockTop, l.ankle, 2.6, bias));
@@ -324,6 +335,21 @@ void DrawHeadwear(Pen& pen, const Skeleton& k, const PuppetStyle& st) {
 
 void DrawTorso(Pen& pen, const Skeleton& k) {
   const auto& c = pen.c;
+  if (pen.style.outfit == Outfit::Running) {
+    // A T-shirt: round neck, a band across the chest.
+    const Vec2 S = k.shoulder, W = k.waist, f = k.fwd, u = k.up;
+    std::vector<Vec2> shirt = {S + f * 4.3, S + f * 5.4 - u * 6.5, W + f * 4.3 - u * 1.5, W - f * 4.8 - u * 1.5, S - f * 5.2 - u * 9,
+                               S - f * 5.0};
+    Paint shade = pen.Cylinder(c.dress, W - f * 6, W + f * 6, 6.5, 0.08);
+    pen.Polygon(shirt, shade);
+    pen.Ellipse(S - u * 1.5, 5.4, 3.2, shade, std::atan2(f.y, f.x) - kPi);
+    Vec2 band = Lerp(S, W, 0.45);
+    pen.Polygon({band + f * 5.2 + u * 1.3, band - f * 5.4 + u * 1.3, band - f * 5.4 - u * 1.3, band + f * 5.0 - u * 1.3},
+                pen.Cylinder(c.trim, band - f * 6, band + f * 6, 6));
+    const Vec2 N = k.neck;
+    pen.Capsule(N + f * 3.0 - u * 0.8, N - f * 2.5 - u * 0.4, 0.9, 0.9, pen.Cylinder(c.trim, N - u, N + u, 1.2));
+    return;
+  }
   const Vec2 S = k.shoulder, W = k.waist, f = k.fwd, u = k.up;
   std::vector<Vec2> torso = {S + f * 4.5, S + f * 5.8 - u * 6.5, W + f * 3.8, W - f * 4.2, S - f * 5.0 - u * 9, S - f * 5.0};
   Paint shade = pen.Cylinder(c.dress, W - f * 6, W + f * 6, 6.5);
@@ -529,6 +555,7 @@ void DrawPuppet(Image& frame, const Palette& palette, const PuppetStyle& style, 
   const Vec2 origin = Origin(k, style, pose, ground, &lowest);
   const PuppetJoints joints = Joints(k, origin, style.scale > 0 ? style.scale : 1.0);
   const bool sports = style.outfit == Outfit::Sports;
+  const bool shorts = style.outfit != Outfit::Dress;
 
   Image img(frame.width(), frame.height());
   img.EnableTags();
@@ -548,7 +575,7 @@ void DrawPuppet(Image& frame, const Palette& palette, const PuppetStyle& style, 
   img.SetTag(kNearLeg);
   DrawLeg(pen, k.leg[0], 0);
   img.SetTag(kSkirt);
-  if (sports) {
+  if (shorts) {
     DrawShorts(pen, k);
   } else {
     DrawSkirt(pen, k, style, lowest);

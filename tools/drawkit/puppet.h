@@ -30,7 +30,10 @@ struct PuppetColours {
 void AddSkinAndFace(Palette& palette, PuppetColours& colours);
 
 enum class HairStyle { Long, Ponytail, Bob };
-enum class Outfit { Dress, Sports };  // Sports: a jersey (trim at the neck and a band across the chest) and shorts
+// Sports: a jersey (trim at the neck and a band across the chest) and shorts.
+// Running: a T-shirt with a band across the chest, the same shorts, short
+// socks and trainers with white soles.
+enum class Outfit { Dress, Sports, Running };
 // Straw: a wide-brimmed straw hat with a ribbon band, drawn instead of the bow
 // (only with a hat colour).
 enum class Headwear { None, Headband, Cap, Helmet, Straw };

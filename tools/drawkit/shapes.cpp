@@ -180,6 +180,15 @@ void OutlineTags(Image& img, const Palette& palette, int steps) {
   }
 }
 
+void DrawOutlined(Image& img, const Palette& palette, int steps, const std::function<void(Image&)>& draw) {
+  Image layer(img.width(), img.height());
+  layer.EnableTags();
+  layer.SetTag(1);
+  draw(layer);
+  OutlineTags(layer, palette, steps);
+  img.Draw(layer, 0, 0);
+}
+
 bool InsidePolygon(std::span<const Vec2> poly, Vec2 p) {
   bool in = false;
   for (size_t i = 0, j = poly.size() - 1; i < poly.size(); j = i++) {

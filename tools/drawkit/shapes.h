@@ -69,5 +69,9 @@ void DarkenEdges(Image& img, const Palette& palette, int steps);
 // becomes `steps` levels darker, so every part shows its outline over what
 // lies behind it.
 void OutlineTags(Image& img, const Palette& palette, int steps);
+// Runs `draw` on a layer of the picture's size whose parts are tagged (the
+// first part has tag 1; NextTag() starts the next), outlines every part over
+// what lies behind it by `steps` levels, and puts the layer on the picture.
+void DrawOutlined(Image& img, const Palette& palette, int steps, const std::function<void(Image&)>& draw);
 
 }  // namespace drawkit

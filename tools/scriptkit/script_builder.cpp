@@ -24,6 +24,7 @@ constexpr uint16_t kMoveOp = 0x01;
 Item DrawCopy(int pattern, int dx, int dy) { return Draw(saverhost::kOpDrawCopy, pattern, dx, dy); }
 Item DrawKeyed(int pattern, int dx, int dy) { return Draw(saverhost::kOpDrawKeyed, pattern, dx, dy); }
 Item DrawComposed(int pattern, int dx, int dy) { return Draw(saverhost::kOpDrawComposed, pattern, dx, dy); }
+Item DrawMiddle(int pattern, int dx, int dy) { return Draw(saverhost::kOpDrawMiddle, pattern, dx, dy); }
 
 Item Move(int dx, int dy) {
   Item i;
@@ -82,7 +83,7 @@ bool Emit(const Script& script, const saverhost::SceneConfig& config, saverhost:
           std::vector<uint8_t>* out, std::string* error) {
   const bool words = config.wordItems;
   const int maxUnsigned = words ? 0xFFFF : 0xFF;
-  const int minSigned = words ? -0x8000 : -0x80, maxSigned = words ? 0x7FFF : 0x7F;
+  const int minSigned = words ? -0x8000 : -0x80;
   std::vector<uint8_t> bytes;
   size_t index = 0;
   auto fail = [&](const std::string& why) {
@@ -98,8 +99,9 @@ bool Emit(const Script& script, const saverhost::SceneConfig& config, saverhost:
     put(v);
     return true;
   };
+  // Moves are signed bytes, also in word scripts (where the high byte is not read).
   auto signedOperand = [&](int v) {
-    if (v < minSigned || v > maxSigned) return fail("move " + std::to_string(v) + " out of range");
+    if (v < -0x80 || v > 0x7F) return fail("move " + std::to_string(v) + " out of range");
     put(v);
     return true;
   };

@@ -27,6 +27,8 @@ using Items = std::vector<Item>;
 Item DrawCopy(int pattern, int dx = 0, int dy = 0);
 Item DrawKeyed(int pattern, int dx = 0, int dy = 0);
 Item DrawComposed(int pattern, int dx = 0, int dy = 0);
+// Three layers: keyed onto the middle layer, then shown (operation 0x50).
+Item DrawMiddle(int pattern, int dx = 0, int dy = 0);
 Item Move(int dx, int dy);
 Item Wait(int ticks);
 Item Restart();
@@ -49,9 +51,10 @@ struct Script {
 };
 
 // The bytes of the script for the engine: operands range-checked (patterns
-// and waits 0..255, moves -128..127; 0..65535 and -32768..32767 with word
-// items), then the whole checked with saverhost::CheckScript. False with a
-// reason naming the script and item when something does not fit.
+// and waits 0..255, 0..65535 with word items; moves -128..127 in both, as
+// word scripts count only a move's low byte), then the whole checked with
+// saverhost::CheckScript. False with a reason naming the script and item when
+// something does not fit.
 bool Emit(const Script& script, const saverhost::SceneConfig& config, saverhost::Engine engine,
           std::vector<uint8_t>* out, std::string* error);
 

@@ -1,0 +1,3 @@
+#include "scenes/running/running_scene.h"
+
+int main(int argc, char** argv) { return saverhost::RunSaverProgram(argc, argv, running::RunningSaverInfo()); }
