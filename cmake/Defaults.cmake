@@ -18,6 +18,15 @@ if(OXA_FUZZ)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
+# Batched compiling: each target's sources are compiled a few at a time as one
+# unit, so the standard and test-framework headers are parsed once per batch,
+# not once per file. Names in unnamed namespaces must then be unique within a
+# target; a target whose files cannot share a unit sets UNITY_BUILD OFF.
+if(OXA_UNITY)
+  set(CMAKE_UNITY_BUILD ON)
+  set(CMAKE_UNITY_BUILD_BATCH_SIZE 8)
+endif()
+
 # The project's own headers are included by room: "platform/clock.h", "formats/canvas.h", ...
 include_directories(${PROJECT_SOURCE_DIR})
 
@@ -25,6 +34,9 @@ include_directories(${PROJECT_SOURCE_DIR})
 function(oxa_add_gtest name)
   cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
+  # Tests need correct code more than fast code: a light optimisation level
+  # keeps their compile time down in optimised builds.
+  target_compile_options(${name} PRIVATE $<$<CONFIG:Release>:-O1>)
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
   target_compile_definitions(${name} PRIVATE OXA_SOURCE_DIR="${PROJECT_SOURCE_DIR}" OXA_TEST_BIN_DIR="${CMAKE_BINARY_DIR}/bin")
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60

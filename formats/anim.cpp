@@ -5,10 +5,6 @@
 namespace formats {
 namespace {
 
-void SetError(std::string* error, std::string text) {
-  if (error) *error = std::move(text);
-}
-
 bool CheckShape(const AnimFile& anim, std::string* error) {
   if (anim.cells.size() > kAnimMaxCells) {
     SetError(error, std::to_string(anim.cells.size()) + " cells, more than the " + std::to_string(kAnimMaxCells) +

@@ -7,10 +7,6 @@
 namespace formats {
 namespace {
 
-void SetError(std::string* error, std::string text) {
-  if (error) *error = std::move(text);
-}
-
 // A request is a zero-terminated string: whatever follows a zero byte is not part of it.
 std::string_view UpToTerminator(std::string_view name) {
   size_t end = name.find('\0');

@@ -4,9 +4,20 @@
 #include <cstdio>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace formats {
+
+// Readers report why they refused a file through an optional error string.
+inline void SetError(std::string* error, std::string text) {
+  if (error) *error = std::move(text);
+}
+// The same, for readers that return false on refusal.
+inline bool Fail(std::string* error, std::string text) {
+  SetError(error, std::move(text));
+  return false;
+}
 
 inline uint16_t Load16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
 inline uint32_t Load32(const uint8_t* p) {

@@ -4,15 +4,12 @@
 #include <cstring>
 #include <limits>
 
+#include "formats/bytes.h"
 #include "formats/lzss_encoder.h"
 #include "formats/ovt_archive.h"
 
 namespace formats {
 namespace {
-
-void SetError(std::string* error, std::string text) {
-  if (error) *error = std::move(text);
-}
 
 // Below this a step could stop inside one item again and again.
 constexpr size_t kMinStepBytes = 64;

@@ -2,16 +2,9 @@
 
 #include <algorithm>
 
+#include "formats/bytes.h"
+
 namespace formats {
-namespace {
-
-uint16_t Load16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
-
-void SetError(std::string* error, std::string text) {
-  if (error) *error = std::move(text);
-}
-
-}  // namespace
 
 bool ParseGp8Header(std::span<const uint8_t> picture, Gp8Header* header, std::string* error) {
   if (picture.size() < kGp8PixelsOffset) {

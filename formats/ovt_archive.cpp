@@ -9,10 +9,6 @@
 namespace formats {
 namespace {
 
-void SetError(std::string* error, std::string text) {
-  if (error) *error = std::move(text);
-}
-
 // A request ends at its first zero byte or after 12 bytes, as stored names do.
 std::string_view Request(std::string_view name) {
   size_t end = std::min(name.find('\0'), kOvtNameBytes);

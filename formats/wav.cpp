@@ -14,11 +14,6 @@ constexpr size_t kFmtRead = 20;
 constexpr size_t kSmplHeader = 36;
 constexpr size_t kSmplLoop = 24;
 
-bool Fail(std::string* error, std::string text) {
-  if (error) *error = std::move(text);
-  return false;
-}
-
 bool IsTag(const uint8_t* p, const char* tag) { return std::memcmp(p, tag, 4) == 0; }
 
 }  // namespace

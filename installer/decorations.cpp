@@ -13,7 +13,6 @@ namespace {
 
 constexpr std::string_view kWallpaperFolder = "壁紙";
 constexpr std::string_view kVoiceFolder = "voice";
-constexpr std::string_view kDesktopKey = "Control Panel\\Desktop";
 constexpr std::string_view kWallpaperValue = "Wallpaper";
 constexpr std::string_view kEvents = "AppEvents\\Schemes\\Apps\\";
 

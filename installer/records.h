@@ -23,6 +23,8 @@ inline constexpr std::string_view kWallpaperRecord = "Software\\oxa\\qvs\\wallpa
 inline constexpr std::string_view kVoiceRecord = "Software\\oxa\\qvs\\voice";
 inline constexpr std::string_view kCalendarKey = "Software\\oxa\\qvs\\calendar";
 inline constexpr std::string_view kMaxFile = "MaxFile";
+// The desktop settings both the saver and the wallpaper are written to.
+inline constexpr std::string_view kDesktopKey = "Control Panel\\Desktop";
 
 struct RecordEntry {
   uint32_t number = 0;

@@ -16,7 +16,6 @@ constexpr std::string_view kSaverFolder = "saver";
 constexpr std::string_view kSystemIni = "system.ini";
 constexpr std::string_view kBoot = "boot";
 constexpr std::string_view kSaverValue = "SCRNSAVE.EXE";
-constexpr std::string_view kDesktopKey = "Control Panel\\Desktop";
 
 // The current saver: "SCRNSAVE.EXE" of [boot] in system.ini on Windows 95,
 // of the desktop key on Windows NT; nothing elsewhere.

@@ -1,5 +1,6 @@
 #include "launcher/archives.h"
 
+#include "launcher/services.h"
 #include "platform/machine/sjis.h"
 
 namespace launcher {
@@ -29,7 +30,6 @@ class MachineFile final : public formats::RandomAccessFile {
   std::unique_ptr<machine::File> file_;
 };
 
-std::string Shown(std::string_view cp932) { return machine::sjis::ToUtf8Lossy(cp932); }
 
 // The name the box shows, and on a line of its own what the machine knows of
 // the failure when the name alone does not tell it (not for a missing file).

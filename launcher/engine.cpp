@@ -4,6 +4,7 @@
 
 #include "platform/keys.h"
 #include "platform/machine/machine.h"
+#include "launcher/services.h"
 #include "platform/machine/sjis.h"
 
 namespace launcher {
@@ -15,7 +16,6 @@ using platform::SysCmd;
 
 constexpr const char* kSingleCopyLock = "ZETRUN";
 
-std::string Shown(std::string_view cp932) { return machine::sjis::ToUtf8Lossy(cp932); }
 constexpr uint32_t kInactiveSleepMs = 30;
 
 // The next time a periodic job is due: one period on, or one period from now

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "launcher/services.h"
 #include "platform/machine/sjis.h"
 
 namespace launcher {
@@ -39,7 +40,6 @@ std::string Format(const char* format, auto... values) {
   return text;
 }
 
-std::string Shown(std::string_view cp932) { return platform::machine::sjis::ToUtf8Lossy(cp932); }
 
 }  // namespace
 

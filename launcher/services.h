@@ -3,7 +3,10 @@
 // error, and the tick counter. The engine implements both; tests and fuzz
 // targets use small stand-ins.
 #include <cstdint>
+#include <string>
 #include <string_view>
+
+#include "platform/machine/sjis.h"
 
 namespace launcher {
 
@@ -22,6 +25,9 @@ class TickSource {
   // 15 ms ticks counted since the counter was last reset.
   virtual uint32_t Ticks() const = 0;
 };
+
+// Script and file names are stored in code page 932; boxes show them in UTF-8.
+inline std::string Shown(std::string_view cp932) { return platform::machine::sjis::ToUtf8Lossy(cp932); }
 
 // Captions shared by several parts.
 inline constexpr std::string_view kCaptionScriptError = "スクリプトエラー";

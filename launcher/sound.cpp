@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "launcher/services.h"
 #include "platform/machine/sjis.h"
 
 namespace launcher {
@@ -13,7 +14,6 @@ namespace machine = platform::machine;
 // An effect file is read whole up to the largest sound the device plays and its header.
 constexpr size_t kMaxEffectBytes = size_t{platform::kMaxSoundBufferBytes} + 65536;
 
-std::string Shown(std::string_view cp932) { return machine::sjis::ToUtf8Lossy(cp932); }
 
 }  // namespace
 

@@ -2,29 +2,26 @@
 
 #include <cstring>
 
+#include "formats/bytes.h"
+
 namespace puzzle {
 namespace {
+
+using formats::Fail;
+using formats::Load16;
+using formats::Load32;
 
 constexpr size_t kFileHeaderBytes = 14;
 constexpr size_t kInfoHeaderBytes = 40;
 constexpr size_t kColorTableBytes = 256 * 4;
 constexpr int32_t kMaxSide = 8192;
 
-uint32_t Le32(const uint8_t* p) {
-  return uint32_t{p[0]} | uint32_t{p[1]} << 8 | uint32_t{p[2]} << 16 | uint32_t{p[3]} << 24;
-}
-uint16_t Le16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
 void Put32(std::vector<uint8_t>& v, size_t at, uint32_t x) {
   for (int i = 0; i < 4; ++i) v[at + i] = static_cast<uint8_t>(x >> (8 * i));
 }
 void Put16(std::vector<uint8_t>& v, size_t at, uint16_t x) {
   v[at] = static_cast<uint8_t>(x);
   v[at + 1] = static_cast<uint8_t>(x >> 8);
-}
-
-bool Fail(std::string* error, std::string text) {
-  if (error) *error = std::move(text);
-  return false;
 }
 
 }  // namespace
@@ -35,14 +32,14 @@ bool ParseBitmap8(std::span<const uint8_t> bytes, Bitmap8& out, std::string* err
   if (size < kFileHeaderBytes + kInfoHeaderBytes) return Fail(error, "too short for a bitmap header");
   const uint8_t* b = bytes.data();
   if (b[0] != 'B' || b[1] != 'M') return Fail(error, "not a bitmap (no \"BM\" signature)");
-  const uint32_t pixelOffset = Le32(b + 10);
-  const uint32_t infoSize = Le32(b + 14);
+  const uint32_t pixelOffset = Load32(b + 10);
+  const uint32_t infoSize = Load32(b + 14);
   if (infoSize < kInfoHeaderBytes) return Fail(error, "information header of " + std::to_string(infoSize) + " bytes");
-  const auto width = static_cast<int32_t>(Le32(b + 18));
-  const auto height = static_cast<int32_t>(Le32(b + 22));
-  const uint16_t bits = Le16(b + 28);
-  const uint32_t compression = Le32(b + 30);
-  const uint32_t colorsUsed = Le32(b + 46);
+  const auto width = static_cast<int32_t>(Load32(b + 18));
+  const auto height = static_cast<int32_t>(Load32(b + 22));
+  const uint16_t bits = Load16(b + 28);
+  const uint32_t compression = Load32(b + 30);
+  const uint32_t colorsUsed = Load32(b + 46);
   if (bits != 8) return Fail(error, std::to_string(bits) + " bits per pixel, not 8");
   if (compression != 0) return Fail(error, "compressed pixels");
   if (width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide) {

@@ -4,23 +4,18 @@
 #include <array>
 #include <span>
 
+#include "formats/bytes.h"
 #include "formats/lzss.h"
 
 namespace puzzle {
 namespace {
 
-uint32_t Le32(const uint8_t* p) {
-  return uint32_t{p[0]} | uint32_t{p[1]} << 8 | uint32_t{p[2]} << 16 | uint32_t{p[3]} << 24;
-}
+using formats::Fail;
+using formats::Load32;
 
 unsigned char Lower(char c) {
   auto u = static_cast<unsigned char>(c);
   return (u >= 'A' && u <= 'Z') ? static_cast<unsigned char>(u + ('a' - 'A')) : u;
-}
-
-bool Fail(std::string* error, std::string text) {
-  if (error) *error = std::move(text);
-  return false;
 }
 
 }  // namespace
@@ -39,7 +34,7 @@ bool ReadEntryCount(formats::RandomAccessFile& file, uint32_t& count, std::strin
   std::array<uint8_t, kPuzzleHeaderBytes> head{};
   const uint64_t size = file.Size();
   if (size < kPuzzleHeaderBytes || !file.ReadAt(0, head)) return Fail(error, "too short for an entry count");
-  count = Le32(head.data());
+  count = Load32(head.data());
   if (count > (size - kPuzzleHeaderBytes) / kPuzzleEntryBytes) {
     return Fail(error, "a directory of " + std::to_string(count) + " entries does not fit in " +
                            std::to_string(size) + " bytes");
@@ -58,15 +53,15 @@ bool ReadDirectoryEntry(formats::RandomAccessFile& file, uint32_t index, PuzzleA
   }
   const auto* name = reinterpret_cast<const char*>(raw.data());
   out.name.assign(name, std::find(name, name + kPuzzleNameBytes, '\0'));
-  out.size = Le32(raw.data() + kPuzzleNameBytes);
-  out.offset = Le32(raw.data() + kPuzzleNameBytes + 4);
+  out.size = Load32(raw.data() + kPuzzleNameBytes);
+  out.offset = Load32(raw.data() + kPuzzleNameBytes + 4);
   return true;
 }
 
 bool DecodeBody(const std::vector<uint8_t>& body, std::vector<uint8_t>& out, std::string* error) {
   out.clear();
   if (body.size() < kPuzzleBodyHeaderBytes) return Fail(error, "body shorter than its size field");
-  const uint32_t decoded = Le32(body.data());
+  const uint32_t decoded = Load32(body.data());
   if (decoded > kMaxDecodedBytes) {
     return Fail(error, "decoded size " + std::to_string(decoded) + " is above the limit of " +
                            std::to_string(kMaxDecodedBytes));

@@ -16,9 +16,9 @@ using K = platform::ScriptedAnswer::Kind;
 const std::string kDefault = "C:\\Program Files\\ルナテラカレンダー";
 const std::string kStartMenu = "C:\\WINDOWS\\Start Menu\\Programs\\ルナテラカレンダー";
 const std::string kCancelled = "『ルナテラカレンダー』のインストールを中止します。";
-const std::string kDone = "ルナテラカレンダーのインストールが終了しました。";
-const std::string kCopyFailed = "ファイルのコピーに失敗しました";
-const std::string kRemoveFailed = "いくつかのファイルの削除に失敗しました。";
+const std::string kCalendarDone = "ルナテラカレンダーのインストールが終了しました。";
+const std::string kCalendarCopyFailed = "ファイルのコピーに失敗しました";
+const std::string kCalendarRemoveFailed = "いくつかのファイルの削除に失敗しました。";
 
 std::string FolderFailed(const std::string& folder) {
   return "ディレクトリが作成できませんでした。\n(" + folder + ")\nインストールを中止します。";
@@ -42,7 +42,7 @@ TEST_F(Calendar, InstalledIntoTheDefaultFolderWithItsShortcut) {
   InstallerRun run(root_.path(), {platform::kBoxOk, platform::kBoxOk});
   run.Run({11});
   EXPECT_EQ(run.texts(), std::vector<std::string>({"『ルナテラカレンダー』のインストールを行いますか？\n必要容量　約３ＭＢ", "dialog 104",
-                                                   "以下のディレクトリにインストールします。\n" + kDefault, kDone}));
+                                                   "以下のディレクトリにインストールします。\n" + kDefault, kCalendarDone}));
   EXPECT_EQ(run.boxes()[2].buttons, platform::BoxButtons::YesNoCancel);
   EXPECT_EQ(run.boxes()[3].caption, "インストール");
   EXPECT_EQ(InstallDir(), kDefault);
@@ -93,7 +93,7 @@ TEST_F(Calendar, TheFolderMayFillThePathLimitAndNoMore) {
     std::string dir;
     root.machine().registry().GetString(kCalendarKey, "InstallDir", dir);
     if (length == 236) {
-      EXPECT_EQ(run.texts().back(), kDone);
+      EXPECT_EQ(run.texts().back(), kCalendarDone);
       EXPECT_EQ(dir, folder) << "without the trailing backslash";
       EXPECT_EQ(Read(root.machine(), folder + "\\" + "ルナテラカレンダー.exe"), "calendar ルナテラカレンダー.exe");
     } else {
@@ -112,7 +112,7 @@ TEST_F(Calendar, AFolderEndingInATwoByteCharacterKeepsIt) {
     Fixture::Lay(root);
     InstallerRun run(root.path(), {1, {K::ControlText, 1003, typed}, 1});
     run.Run({11});
-    EXPECT_EQ(run.texts().back(), kDone) << typed;
+    EXPECT_EQ(run.texts().back(), kCalendarDone) << typed;
     std::string dir;
     root.machine().registry().GetString(kCalendarKey, "InstallDir", dir);
     EXPECT_EQ(dir, Sjis("C:\\表")) << typed;
@@ -166,10 +166,10 @@ TEST_F(Calendar, AFailedInstallTakesAwayWhatItMadeButNotWhatItReplaced) {
     std::string text;
   };
   const Case cases[] = {
-      {pm::FaultKind::Copy, 3, kCopyFailed},   // WALLCHG.INI: OXACALEN.BMP made, HOLIDAY.DAT replaced
+      {pm::FaultKind::Copy, 3, kCalendarCopyFailed},   // WALLCHG.INI: OXACALEN.BMP made, HOLIDAY.DAT replaced
       {pm::FaultKind::Mkdir, 1, FolderFailed(kStartMenu)},
-      {pm::FaultKind::Write, 1, kCopyFailed},  // the shortcut
-      {pm::FaultKind::Reg, 1, kCopyFailed},    // the key
+      {pm::FaultKind::Write, 1, kCalendarCopyFailed},  // the shortcut
+      {pm::FaultKind::Reg, 1, kCalendarCopyFailed},    // the key
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(pm::FaultKindName(c.kind));
@@ -201,7 +201,7 @@ TEST_F(Calendar, RemovalFailuresAreReportedAndKeepTheKey) {
   ASSERT_TRUE(root_.Put(Sjis(kDefault + "\\diary.txt"), "the user's diary"));
   ASSERT_EQ(m().files().Delete(Sjis(kDefault + "\\WCHG.ARC")), pm::kErrorSuccess);  // gone: counts as removed
   run.Run({1003});
-  EXPECT_EQ(run.texts().back(), kRemoveFailed);
+  EXPECT_EQ(run.texts().back(), kCalendarRemoveFailed);
   EXPECT_EQ(run.boxes().back().caption, "エラー");
   EXPECT_EQ(run.boxes().back().icon, BoxIcon::None);
   EXPECT_TRUE(m().registry().KeyExists(kCalendarKey)) << "the folder is still there";
@@ -222,7 +222,7 @@ TEST_F(Calendar, ARecordedFolderThatIsNoFolderBelowARootDeletesNothing) {
     ASSERT_EQ(m().registry().SetString(kCalendarKey, "InstallDir", dir), pm::kErrorSuccess);
     InstallerRun run(root_.path());
     run.Run({1003});
-    EXPECT_EQ(run.texts().back(), kRemoveFailed) << dir;
+    EXPECT_EQ(run.texts().back(), kCalendarRemoveFailed) << dir;
     EXPECT_TRUE(m().files().Exists("C:\\Wchg.arc")) << dir;
     EXPECT_TRUE(m().files().Exists("C:\\WINDOWS\\Wchg.arc")) << dir;
   }

@@ -19,8 +19,6 @@ namespace {
 
 namespace sjis = platform::machine::sjis;
 
-std::string Cp932(const std::string& utf8) { return sjis::FromUtf8Lossy(utf8); }
-
 // A dialog host that keeps texts, boxes and the end code.
 class FakeHost : public platform::DialogHost {
  public:
@@ -78,15 +76,15 @@ TEST_F(SettingsTest, ReadingGivesTheDefaultsForWhatIsMissingOrEmpty) {
   EXPECT_EQ(sjis::ToUtf8(s.message), "ただいま、出かけています！");
   WriteFile("[String]\r\nMESSAGE=\r\n[Attribute]\r\nFONTNAME=\r\n");
   EXPECT_EQ(ReadSettings(ini()).message, DefaultMessage());
-  WriteFile("[String]\r\nMESSAGE=  " + Cp932("伝言") + "  \r\n[Attribute]\r\nFONTNAME=Arial\r\n");
+  WriteFile("[String]\r\nMESSAGE=  " + sjis::FromUtf8Lossy("伝言") + "  \r\n[Attribute]\r\nFONTNAME=Arial\r\n");
   s = ReadSettings(ini());
-  EXPECT_EQ(s.message, Cp932("伝言"));  // trimmed
+  EXPECT_EQ(s.message, sjis::FromUtf8Lossy("伝言"));  // trimmed
   EXPECT_EQ(s.fontName, "Arial");
   // At most 255 bytes: a two-byte character at the cut keeps only its lead byte.
-  WriteFile("[String]\r\nMESSAGE=" + std::string(254, 'a') + Cp932("伝言") + "\r\n");
+  WriteFile("[String]\r\nMESSAGE=" + std::string(254, 'a') + sjis::FromUtf8Lossy("伝言") + "\r\n");
   s = ReadSettings(ini());
   ASSERT_EQ(s.message.size(), 255u);
-  EXPECT_EQ(static_cast<uint8_t>(s.message[254]), static_cast<uint8_t>(Cp932("伝")[0]));
+  EXPECT_EQ(static_cast<uint8_t>(s.message[254]), static_cast<uint8_t>(sjis::FromUtf8Lossy("伝")[0]));
   EXPECT_EQ(CharacterCount(s.message), 255);
 }
 
@@ -96,21 +94,21 @@ TEST_F(SettingsTest, OpensWithTheStoredTextCentredOnTheScreen) {
   d.OnInit(h);
   EXPECT_EQ(h.texts[1000], "ただいま、出かけています！");
   EXPECT_EQ(h.rect, platform::Rect::FromXYWH((640 - 369) / 2, (480 - 91) / 2, 369, 91));
-  ini().WriteString(IniFile(), kStringSection, kMessageKey, Cp932("伝言板"));
+  ini().WriteString(IniFile(), kStringSection, kMessageKey, sjis::FromUtf8Lossy("伝言板"));
   FakeHost again;
   d.OnInit(again);
   EXPECT_EQ(again.texts[1000], "伝言板");
 }
 
 TEST_F(SettingsTest, OkStoresTheCutTextAsTheOnlyStringKeyAndLeavesTheAttributes) {
-  const std::string attribute = "[Attribute]\r\nFONTNAME=" + Cp932("ＭＳ ゴシック") + "\r\nOTHER= keep  this \r\n";
+  const std::string attribute = "[Attribute]\r\nFONTNAME=" + sjis::FromUtf8Lossy("ＭＳ ゴシック") + "\r\nOTHER= keep  this \r\n";
   WriteFile("[String]\r\nMESSAGE=old\r\nEXTRA=gone\r\n" + attribute);
   FakeHost h = Ok("あいうえおかきくけこさしすせそ");
   EXPECT_EQ(h.result, platform::kBoxOk);
   EXPECT_TRUE(h.boxes.empty());
   auto lines = ini().ReadSection(IniFile(), kStringSection);
   ASSERT_TRUE(lines);
-  EXPECT_EQ(*lines, (std::vector<std::string>{"MESSAGE=" + Cp932("あいうえおかきくけこさしす")}));
+  EXPECT_EQ(*lines, (std::vector<std::string>{"MESSAGE=" + sjis::FromUtf8Lossy("あいうえおかきくけこさしす")}));
   const std::string bytes = FileBytes();
   EXPECT_NE(bytes.find(attribute), std::string::npos) << bytes;
 }

@@ -59,7 +59,7 @@ class StepApp final : public Application {
   uint32_t last_ = 0;
 };
 
-CommonOptions Options() {
+CommonOptions ApplicationOptions() {
   CommonOptions o;
   o.headless = true;
   o.root = (std::filesystem::path(::testing::TempDir()) / "application-root").string();
@@ -67,7 +67,7 @@ CommonOptions Options() {
 }
 
 TEST(Application, IdleHookRunsAtItsDueTimesUntilTheMainWindowGoes) {
-  HeadlessPlatform p(Options());
+  HeadlessPlatform p(ApplicationOptions());
   p.ScheduleInput(1050, InputEvent{InputEvent::Kind::Key, 32, {}});
   StepApp app(p, true);
   EXPECT_EQ(app.Run(), 0);
@@ -80,7 +80,7 @@ TEST(Application, IdleHookRunsAtItsDueTimesUntilTheMainWindowGoes) {
 }
 
 TEST(Application, DeclinedStartUpRunsNoLoop) {
-  HeadlessPlatform p(Options());
+  HeadlessPlatform p(ApplicationOptions());
   StepApp app(p, false);
   EXPECT_EQ(app.Run(), 0);
   EXPECT_EQ(app.idleCalls, 0);
