@@ -71,13 +71,14 @@ void ParseBlock(const std::vector<uint8_t>& text, size_t begin, size_t end, Scra
   longest.resize(n);
   distance.resize(n);
   for (size_t i = 0; i < n;) {
-    // Inside a long run every position has the match of 18 at distance 1.
-    // A run is left 18 bytes before the block's end at the latest.
+    // Stretches whose matches of 18 are known without a search, left 18
+    // bytes before the block's end at the latest.
     const size_t most = n - i > kMaxMatch ? n - i - kMaxMatch : 0;
-    if (const uint32_t run = finder.PassRun(static_cast<uint32_t>(most)); run > 0) {
-      std::fill_n(&longest[i], run, static_cast<uint8_t>(kMaxMatch));
-      std::fill_n(&distance[i], run, static_cast<uint16_t>(1));
-      i += run;
+    uint32_t d = 0;
+    if (const uint32_t known = finder.Pass(static_cast<uint32_t>(most), &d); known > 0) {
+      std::fill_n(&longest[i], known, static_cast<uint8_t>(kMaxMatch));
+      std::fill_n(&distance[i], known, static_cast<uint16_t>(d));
+      i += known;
       continue;
     }
     const Match m = finder.Find(static_cast<uint32_t>(std::min<size_t>(kMaxMatch, n - i)));

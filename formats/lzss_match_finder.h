@@ -35,7 +35,7 @@ struct Match {
 class MatchFinder {
  public:
   // Chain steps walked per search.
-  static constexpr uint32_t kDepth = 32;
+  static constexpr uint32_t kDepth = 16;
 
   // Visits the positions of text from `first` on, one by one in order.
   MatchFinder(std::span<const uint8_t> text, uint32_t first)
@@ -57,15 +57,24 @@ class MatchFinder {
     return m;
   }
 
-  // How many of the next positions, at most `most`, lie inside a long run
-  // (the byte before them the same, and 18 more of it from each): each has
-  // the match of 18 at distance 1. Passes over them.
-  uint32_t PassRun(uint32_t most) {
+  // How many of the next positions, at most `most`, need no search: inside a
+  // long run (the byte before the same, and 18 more of it from each), each
+  // has the match of 18 at distance 1; where the previous position's match of
+  // 18 comes from at most kNear bytes back and goes on, each has that match
+  // moved on. Passes over them; those on a copy are no sources of later
+  // matches either, as the same bytes lie at most kNear bytes further back.
+  uint32_t Pass(uint32_t most, uint32_t* distance) {
     const uint32_t pos = next_;
-    if (pos == run_end_ || pos == run_start_ || run_end_ - pos <= kMaxMatch) return 0;
-    const uint32_t count = std::min(run_end_ - pos - kMaxMatch, most);
+    uint32_t count = 0;
+    if (pos < run_end_ && text_[pos - 1] == text_[pos] && run_end_ - pos > kMaxMatch) {
+      count = std::min(run_end_ - pos - kMaxMatch, most);
+      last_ = {kMaxMatch, 1};
+    } else if (last_.length == kMaxMatch && last_.distance <= kNear) {
+      const uint8_t* after = text_.data() + pos + kMaxMatch - 1;
+      count = Agree(after, after - last_.distance, most);
+    }
     next_ += count;
-    last_ = {kMaxMatch, 1};
+    *distance = last_.distance;
     return count;
   }
 
@@ -73,17 +82,19 @@ class MatchFinder {
   static constexpr uint32_t kHashBits = 14;
   static constexpr uint32_t kEmpty = 0xFFFFFFFFu;
   static constexpr uint32_t kLongRun = kMaxMatch;  // runs this long are never chained
+  static constexpr uint32_t kNear = 256;
 
   static uint32_t Mix(uint32_t v) { return (v * 2654435761u) >> (32 - kHashBits); }
-  static uint32_t Load(const uint8_t* p, uint32_t bytes) {
-    uint32_t v = 0;
-    std::memcpy(&v, p, bytes);  // little-endian order is not needed, only the same key for the same bytes
-    return v;
-  }
   // Strings with no run of three: their first four bytes on the chains, their
-  // first three for the latest of them (matches of just three).
-  static uint32_t BytesKey(const uint8_t* p) { return Mix(Load(p, 4)); }
-  static uint32_t Bytes3Key(const uint8_t* p) { return Mix(Load(p, 3)); }
+  // first three on a second set of chains (matches of just three).
+  static uint32_t BytesKey(const uint8_t* p) {
+    uint32_t v;
+    std::memcpy(&v, p, 4);
+    return Mix(v);
+  }
+  static uint32_t Bytes3Key(const uint8_t* p) {
+    return Mix(static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16);
+  }
   // Strings that start with a run of k (3–17) of byte a, then b.
   static uint32_t RunKey(uint32_t a, uint32_t k, uint32_t b) { return Mix((a | b << 8 | k << 16) * 0x85EBCA6Bu + 1); }
 
@@ -101,28 +112,54 @@ class MatchFinder {
     return n;
   }
 
+  static uint64_t Load8(const uint8_t* p) {
+    uint64_t v;
+    std::memcpy(&v, p, 8);
+    return v;
+  }
+
   // Walks the chain from `candidate` for a match longer than m->length.
+  // Where 24 bytes can be read from pos, the chain is gathered first and each
+  // string then measured in three 8-byte pieces without branches, so the
+  // strings are compared side by side.
   void Walk(uint32_t pos, uint32_t candidate, uint32_t limit, Match* m) const {
     const uint8_t* cur = text_.data() + pos;
-    for (uint32_t step = 0; step < kDepth && candidate != kEmpty && pos - candidate <= kMaxDistance; ++step) {
-      const uint8_t* old = text_.data() + candidate;
-      if (old[m->length] == cur[m->length]) {  // only a longer match matters
-        const uint32_t len = Agree(old, cur, limit);
-        if (len > m->length) {
-          m->length = len;
-          m->distance = pos - candidate;
-          if (len == limit) return;
-        }
-      }
+    std::array<uint32_t, kDepth> found;
+    uint32_t count = 0;
+    for (; count < kDepth && candidate != kEmpty && pos - candidate <= kMaxDistance; ++count) {
+      found[count] = candidate;
       candidate = prev_[candidate % kRingSize];
     }
+    if (pos + 24 > text_.size()) {
+      for (uint32_t i = 0; i < count; ++i) {
+        const uint32_t len = Agree(text_.data() + found[i], cur, limit);
+        if (len > m->length) *m = {len, pos - found[i]};
+      }
+      return;
+    }
+    const uint64_t c0 = Load8(cur), c1 = Load8(cur + 8), c2 = Load8(cur + 16);
+    uint32_t best = m->length, best_at = kEmpty;
+    for (uint32_t i = 0; i < count; ++i) {
+      const uint8_t* old = text_.data() + found[i];
+      const uint64_t d0 = Load8(old) ^ c0, d1 = Load8(old + 8) ^ c1, d2 = Load8(old + 16) ^ c2;
+      uint32_t len = d0   ? static_cast<uint32_t>(__builtin_ctzll(d0)) >> 3
+                     : d1 ? 8 + (static_cast<uint32_t>(__builtin_ctzll(d1)) >> 3)
+                     : d2 ? 16 + (static_cast<uint32_t>(__builtin_ctzll(d2)) >> 3)
+                          : 24;
+      len = std::min(len, limit);
+      // The nearest of equally long matches: candidates come newest first.
+      const bool better = len > best;
+      best = better ? len : best;
+      best_at = better ? found[i] : best_at;
+    }
+    if (best_at != kEmpty) *m = {best, pos - best_at};
   }
 
   void Visit(uint32_t limit, Match* m) {
     const uint32_t pos = next_++;
     const uint8_t* cur = text_.data() + pos;
     const uint32_t size = static_cast<uint32_t>(text_.size());
-    if (pos == run_end_) {
+    if (pos >= run_end_) {
       run_start_ = pos;
       run_end_ = pos + 1;
       run_end_ += Agree(cur, cur + 1, size - pos - 1);
@@ -181,7 +218,7 @@ class MatchFinder {
       return;
     }
     // A match of k: inside the run, or from the end of an earlier one.
-    if (pos > run_start_) {
+    if (text_[pos - 1] == a) {
       if (k > m->length) *m = {k, 1};
     } else {
       for (uint32_t j = k; j > std::max(m->length, kMinMatch - 1); --j) {
@@ -200,7 +237,7 @@ class MatchFinder {
   std::span<const uint8_t> text_;
   uint32_t next_;
   uint32_t run_start_ = 0;
-  uint32_t run_end_;  // the run of the current position is [run_start_, run_end_)
+  uint32_t run_end_;  // the run of the latest position visited is [run_start_, run_end_)
   Match last_;
   std::vector<uint32_t> head_;
   std::vector<uint32_t> latest3_;
