@@ -153,6 +153,10 @@ uint32_t FartherCopy(const std::vector<uint8_t>& text, size_t t, uint32_t distan
 }  // namespace
 
 std::vector<uint8_t> Encode(std::span<const uint8_t> input) {
+  return Encode(input, std::max(1u, std::thread::hardware_concurrency()));
+}
+
+std::vector<uint8_t> Encode(std::span<const uint8_t> input, unsigned threads) {
   const size_t n = input.size();
   // The text the decoder sees: the zero-filled ring positions, then the input;
   // text position t lies at ring position t mod 4096.
@@ -171,11 +175,11 @@ std::vector<uint8_t> Encode(std::span<const uint8_t> input) {
       ParseBlock(text, begin, std::min(begin + kBlock, text.size()), scratch, parses[b]);
     }
   };
-  const size_t helpers = std::min<size_t>(blocks, std::max(1u, std::thread::hardware_concurrency())) - (blocks > 0);
-  std::vector<std::thread> threads;
-  for (size_t h = 0; h < helpers; ++h) threads.emplace_back(work);
+  const size_t helpers = std::min<size_t>(blocks, std::max(1u, threads)) - (blocks > 0);
+  std::vector<std::thread> workers;
+  for (size_t h = 0; h < helpers; ++h) workers.emplace_back(work);
   work();
-  for (std::thread& th : threads) th.join();
+  for (std::thread& th : workers) th.join();
 
   std::vector<uint8_t> out;
   out.reserve(n / 2 + 16);
