@@ -3,7 +3,8 @@
 // encoder on a binary-tree match finder (every position inserted into trees
 // of the strings in the window, the longest match taken at each step), both
 // on the pictures the build makes (the puzzle's bitmaps and the flowers'
-// sheets, decoded). Prints MB/s of each, the speed ratio and the size ratio.
+// sheets, decoded). Prints MB/s of each, the speed ratio (elapsed time, and
+// processor time of all threads) and the size ratio.
 // The goal: at least 5 times the speed at no more than 1.00 times the size.
 //   build/release/bin/lzss_encoder_bench
 #include <benchmark/benchmark.h>
@@ -11,6 +12,7 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -161,17 +163,23 @@ const std::vector<uint8_t>& Content() {
   return all;
 }
 
-// The fastest of a few runs, in MB/s, and the output's size.
+// The fastest of a few runs, in MB/s of elapsed time and in MB per second
+// of processor time (all threads together), and the output's size.
 template <typename Encode>
-double Rate(const std::vector<uint8_t>& input, Encode encode, size_t* size) {
+double Rate(const std::vector<uint8_t>& input, Encode encode, size_t* size, double* cpu_rate) {
   double best = 0;
+  *cpu_rate = 0;
   for (int round = 0; round < 3; ++round) {
+    const std::clock_t cpu_start = std::clock();
     const auto start = std::chrono::steady_clock::now();
     const std::vector<uint8_t> out = encode(input);
     const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+    const double cpu = static_cast<double>(std::clock() - cpu_start) / CLOCKS_PER_SEC;
     benchmark::DoNotOptimize(out.data());
     *size = out.size();
-    best = std::max(best, static_cast<double>(input.size()) / 1e6 / took.count());
+    const double mb = static_cast<double>(input.size()) / 1e6;
+    best = std::max(best, mb / took.count());
+    *cpu_rate = std::max(*cpu_rate, mb / std::max(cpu, 1e-9));
   }
   return best;
 }
@@ -183,15 +191,17 @@ void BM_EncodeTheBuildsPictures(benchmark::State& state) {
     return;
   }
   size_t ours = 0, tree = 0;
-  double oursRate = 0, treeRate = 0;
+  double oursRate = 0, treeRate = 0, oursCpu = 0, treeCpu = 0;
   for (auto _ : state) {
-    oursRate = Rate(input, [](const std::vector<uint8_t>& in) { return Encode(in); }, &ours);
-    treeRate = Rate(input, [](const std::vector<uint8_t>& in) { return EncodeGreedyTree(in); }, &tree);
+    oursRate = Rate(input, [](const std::vector<uint8_t>& in) { return Encode(in); }, &ours, &oursCpu);
+    treeRate = Rate(input, [](const std::vector<uint8_t>& in) { return EncodeGreedyTree(in); }, &tree, &treeCpu);
   }
   state.counters["input_MB"] = static_cast<double>(input.size()) / 1e6;
   state.counters["MBps"] = oursRate;
   state.counters["greedy_tree_MBps"] = treeRate;
   state.counters["speed_vs_greedy_tree"] = oursRate / treeRate;
+  // The same per second of processor time: what the work costs, however many cores share it.
+  state.counters["cpu_speed_vs_greedy_tree"] = oursCpu / treeCpu;
   state.counters["size_vs_greedy_tree"] = static_cast<double>(ours) / static_cast<double>(tree);
 }
 BENCHMARK(BM_EncodeTheBuildsPictures)->Iterations(1)->Unit(benchmark::kSecond);
