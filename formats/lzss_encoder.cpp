@@ -95,7 +95,8 @@ void ParseBlock(const std::vector<uint8_t>& text, size_t begin, size_t end, Scra
   // one match): long runs take one step a position, and the window's minima
   // are entered again where such a stretch ends.
   std::vector<uint32_t>& cost = scratch.cost;
-  cost.assign(n + 2 * kMaxMatch + 2, 0);
+  cost.resize(n + 2 * kMaxMatch + 2);
+  std::fill(cost.begin() + static_cast<std::ptrdiff_t>(n), cost.end(), 0);  // past the end: nothing left to pay
   WindowMin window;
   for (size_t j = n + 2 * kMaxMatch; j > n; --j) window.Add(j, 0);
   uint32_t steady = 0;  // how many positions just after i are like that
