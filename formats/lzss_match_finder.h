@@ -7,13 +7,16 @@
 //   - a run of k = 3–17 then byte b: the strings that match it beyond k are
 //     exactly those that start with the same k-run and b, kept on one chain
 //     per (byte, k, b); a match of just k comes from the last such run;
-//   - no run of 3: a chain of the strings with the same first three bytes.
+//   - no run of 3: a chain of the strings with the same first four bytes, and
+//     one of those with the same first three for matches of just three.
 // A chain therefore never holds the inside of a long run, and is walked
 // newest first for a bounded number of steps. Where the previous position's
 // match of 18 goes on one byte further, this position's is the same match
-// moved on, found without a search.
+// moved on, found without a search; otherwise that match less its first byte
+// is the least this position gets.
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <span>
@@ -97,6 +100,9 @@ class MatchFinder {
   }
   // Strings that start with a run of k (3–17) of byte a, then b.
   static uint32_t RunKey(uint32_t a, uint32_t k, uint32_t b) { return Mix((a | b << 8 | k << 16) * 0x85EBCA6Bu + 1); }
+
+  // The first differing byte of two 8-byte loads is the lowest one.
+  static_assert(std::endian::native == std::endian::little);
 
   // How many bytes from p and q agree, up to limit.
   static uint32_t Agree(const uint8_t* p, const uint8_t* q, uint32_t limit) {

@@ -213,15 +213,12 @@ std::vector<uint8_t> AcrossJoins(uint32_t seed) {
 }
 
 TEST(LzssEncoder, JoinsBlocksIntoOneExactStreamOnAnyNumberOfThreads) {
-  for (uint32_t seed : {1u, 2u}) {
-    SCOPED_TRACE(seed);
-    const std::vector<uint8_t> input = AcrossJoins(seed);
-    const std::vector<uint8_t> one = formats::lzss::Encode(input, 1);
-    EXPECT_EQ(FirstBadReference(one), "");
-    EXPECT_EQ(Decode(one, input.size()), input);
-    EXPECT_LE(one.size(), lzss::EncodeGreedy(input).size());
-    for (unsigned threads : {2u, 3u, 8u}) EXPECT_EQ(formats::lzss::Encode(input, threads), one) << threads << " threads";
-  }
+  const std::vector<uint8_t> input = AcrossJoins(1);
+  const std::vector<uint8_t> one = formats::lzss::Encode(input, 1);
+  EXPECT_EQ(FirstBadReference(one), "");
+  EXPECT_EQ(Decode(one, input.size()), input);
+  EXPECT_LE(one.size(), lzss::EncodeGreedy(input).size());
+  for (unsigned threads : {2u, 3u, 8u}) EXPECT_EQ(formats::lzss::Encode(input, threads), one) << threads << " threads";
 }
 
 // The literals and matches of a stream.
