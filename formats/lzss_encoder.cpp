@@ -98,7 +98,7 @@ void ParseBlock(const std::vector<uint8_t>& text, size_t begin, size_t end, Scra
   cost.resize(n + 2 * kMaxMatch + 2);
   std::fill(cost.begin() + static_cast<std::ptrdiff_t>(n), cost.end(), 0);  // past the end: nothing left to pay
   WindowMin window;
-  for (size_t j = n + 2 * kMaxMatch; j > n; --j) window.Add(j, 0);
+  for (size_t j = n + 2 * kMaxMatch + 1; j-- > n;) window.Add(j, 0);
   uint32_t steady = 0;  // how many positions just after i are like that
   bool stale = false;   // the window skipped the positions of a steady stretch
   for (size_t i = n; i-- > 0;) {
