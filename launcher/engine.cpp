@@ -125,6 +125,19 @@ bool Engine::StartUp() {
   sound_ = std::make_unique<SoundPart>(platform_.sound(), *archives_, m.files(), *this,
                                        [this] { return PumpOnce(PumpMode::Wait); });
   AddPeriodic(kFadePeriodMs, [this] { sound_->StepFade(); });
+  ScreenHooks hooks;
+  hooks.repaint = [this] { display_.ShowRect(platform::Rect::FromSize(kClientSize)); };
+  hooks.wait = [this] { return PumpOnce(PumpMode::Wait); };
+  hooks.pause = [this](uint32_t ms) {
+    platform_.clock().Sleep(ms);
+    PumpOnce(PumpMode::Yield);
+  };
+  screen_ = std::make_unique<Screen>(display_, variables_, memory_, *archives_, *this, config_.gp8Pictures,
+                                     std::move(hooks));
+  AddTickWork([this] { screen_->Tick(); });
+  if (!painter_) {
+    painter_ = [this](const platform::PaintSession& s) { screen_->Paint(platform_.display(), s); };
+  }
   variables_.Reset();
   return true;
 }

@@ -827,6 +827,12 @@ void InterpreterRunner::RunStartScript(Engine& engine) {
     interpreter.SetSubcommand(mes::sub::kMusic, [sound](const ScriptArguments& args) { return sound->Music(args); });
     interpreter.SetSubcommand(mes::sub::kSound, [sound](const ScriptArguments& args) { return sound->Effect(args); });
   }
+  if (Screen* screen = engine.screen()) {
+    interpreter.SetSubcommand(mes::sub::kPicture, [screen](const ScriptArguments& args) { return screen->Picture(args); });
+    interpreter.SetSubcommand(mes::sub::kPalette,
+                              [screen](const ScriptArguments& args) { return screen->PaletteCommand(args); });
+    interpreter.SetSubcommand(mes::sub::kBlit, [screen](const ScriptArguments& args) { return screen->Transfer(args); });
+  }
   if (configure_) configure_(interpreter);
   interpreter.Run();
 }
