@@ -1,6 +1,7 @@
 #include "launcher/engine.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include "platform/keys.h"
 #include "platform/machine/machine.h"
@@ -135,6 +136,11 @@ bool Engine::StartUp() {
   screen_ = std::make_unique<Screen>(display_, variables_, memory_, *archives_, *this, config_.gp8Pictures,
                                      std::move(hooks));
   AddTickWork([this] { screen_->Tick(); });
+  text_ = std::make_unique<TextPart>(*screen_, variables_, *this, platform_.fonts());
+  if (std::string why; !text_->Start(&why)) {
+    std::fprintf(stderr, "launcher: %s\n", why.c_str());
+    return StartUpFailed(why);
+  }
   if (!painter_) {
     painter_ = [this](const platform::PaintSession& s) { screen_->Paint(platform_.display(), s); };
   }

@@ -36,6 +36,7 @@
 #include "launcher/screen.h"
 #include "launcher/services.h"
 #include "launcher/sound.h"
+#include "launcher/text.h"
 #include "launcher/variables.h"
 #include "platform/platform.h"
 #include "platform/posix/instance_lock.h"
@@ -153,6 +154,8 @@ class Engine final : public FatalReporter, public TickSource, private platform::
   SoundPart* sound() { return sound_.get(); }
   // Pages, palette fades, pictures and transfers; null before start-up.
   Screen* screen() { return screen_.get(); }
+  // Text on the pages; null before start-up.
+  TextPart* text() { return text_.get(); }
   ScriptMemory& memory() { return memory_; }
   AddressSpace& addresses() { return addresses_; }
   // The length of the start script as loaded.
@@ -222,6 +225,7 @@ class Engine final : public FatalReporter, public TickSource, private platform::
   std::unique_ptr<SaveFiles> saves_;
   std::unique_ptr<SoundPart> sound_;
   std::unique_ptr<Screen> screen_;
+  std::unique_ptr<TextPart> text_;
   size_t startScriptLength_ = 0;
 };
 
