@@ -136,6 +136,9 @@ bool Engine::StartUp() {
   screen_ = std::make_unique<Screen>(display_, variables_, memory_, *archives_, *this, config_.gp8Pictures,
                                      std::move(hooks));
   AddTickWork([this] { screen_->Tick(); });
+  sprites_ = std::make_unique<SpriteAnimator>(*screen_, display_, variables_, memory_, *this,
+                                              [this] { return PumpOnce(PumpMode::Wait); });
+  AddTickWork([this] { sprites_->Tick(); });
   text_ = std::make_unique<TextPart>(*screen_, variables_, *this, platform_.fonts());
   if (std::string why; !text_->Start(&why)) {
     std::fprintf(stderr, "launcher: %s\n", why.c_str());

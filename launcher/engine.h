@@ -36,6 +36,7 @@
 #include "launcher/screen.h"
 #include "launcher/services.h"
 #include "launcher/sound.h"
+#include "launcher/sprites.h"
 #include "launcher/text.h"
 #include "launcher/variables.h"
 #include "platform/platform.h"
@@ -154,6 +155,8 @@ class Engine final : public FatalReporter, public TickSource, private platform::
   SoundPart* sound() { return sound_.get(); }
   // Pages, palette fades, pictures and transfers; null before start-up.
   Screen* screen() { return screen_.get(); }
+  // The sprite animator; null before start-up.
+  SpriteAnimator* sprites() { return sprites_.get(); }
   // Text on the pages; null before start-up.
   TextPart* text() { return text_.get(); }
   ScriptMemory& memory() { return memory_; }
@@ -226,6 +229,7 @@ class Engine final : public FatalReporter, public TickSource, private platform::
   std::unique_ptr<SoundPart> sound_;
   std::unique_ptr<Screen> screen_;
   std::unique_ptr<TextPart> text_;
+  std::unique_ptr<SpriteAnimator> sprites_;
   size_t startScriptLength_ = 0;
 };
 

@@ -826,6 +826,9 @@ void AttachScreen(Interpreter& interpreter, Engine& engine) {
                               [screen](const ScriptArguments& args) { return screen->PaletteCommand(args); });
     interpreter.SetSubcommand(mes::sub::kBlit, [screen](const ScriptArguments& args) { return screen->Transfer(args); });
   }
+  if (SpriteAnimator* sprites = engine.sprites()) {
+    interpreter.SetSubcommand(mes::sub::kSprite, [sprites](const ScriptArguments& args) { return sprites->Command(args); });
+  }
   if (TextPart* text = engine.text()) {
     interpreter.SetSubcommand(mes::sub::kFont, [text](const ScriptArguments& args) { return text->CreateTextFont(args); });
     interpreter.SetSubcommand(mes::sub::kNumber, [text](const ScriptArguments& args) { return text->Number(args); });

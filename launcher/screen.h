@@ -60,11 +60,12 @@ class Screen {
   bool CheckPage(uint32_t page);
   // Shows the part of `r` that lies on `page` when that is page 0.
   void Show(uint32_t page, const platform::Rect& r);
+  // Entries first .. first + count - 1 take their target at once; the window repaints.
+  void SetAtOnce(int64_t first, int64_t count);
   // The "PIC FILE" line of the debug views.
   std::string_view pictureName() const { return pictureName_; }
 
  private:
-  void SetAtOnce(int64_t first, int64_t count);
   bool WaitForFade();
   void FillGrey(int64_t first, int64_t count, uint8_t v);
 
