@@ -8,8 +8,9 @@
 ; runs the selected item, cancel (Esc, right button) leaves: the music and
 ; the picture fade out and the launcher ends.
 ;
-; Pages: 2 holds the menu, 3 from y 480 the menu with every plate lit, 0 is
-; shown. Lighting a plate copies it from page 3; the plate lit before is
+; Pages: 2 holds the menu, 3 from y 480 the menu with every plate lit, 1
+; the frames of a girl who waves and blinks below the left column (sprite
+; slot 0, composited over page 2), 0 is shown. Lighting a plate copies it from page 3; the plate lit before is
 ; put back from page 2.
 ;
 ; Registers: C the selected item (its slot), P the lit one, X and Y where the
@@ -20,6 +21,7 @@
 const COLUMN = 12              ; items in the left column
 const NONE = 0xFFFF
 const LIT_Y = 480              ; the lit plates lie this far down page 3
+const ANIM_AT = 0x100000       ; the animation data in script memory
 const RECORD = 10              ; bytes of a hit-table record: item, left, top, right, bottom
 
 const FIRST_SAVER_COMMAND = 1  ; install a screen saver and make it current
@@ -248,8 +250,15 @@ TEXTPAGE = 2
 TEXTBOTTOM = 480
 O = 0
 call(41)                       ; and on the plates
+TEXTPAGE = 1
+picture("SPRITES.GP8")         ; the girl's frames on page 1
+TEXTPAGE = 2
+loaddata("ANIM.DAT", ANIM_AT)
+ANIMATION = ANIM_AT
+sprite(0, 0)
 blit(0, 0, 0, 639, 479, 2, 0, 0, 0)
 call(40)                       ; the first item lit
+sprite(1, 0)                   ; she waves on for as long as the menu is there
 palette(5)                     ; the menu fades in while the music starts
 music(0, "MENU.WAV")
 

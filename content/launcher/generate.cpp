@@ -2,6 +2,9 @@
 // layout table:
 //   MENU.GP8      the menu, 640 x 480 at (0, 0)
 //   MENULIT.GP8   the menu with every plate lit, placed at (0, 480)
+//   SPRITES.GP8   the waving figure's frames (page 1)
+//   ANIM.DAT      the animation data: the figure's frames composited over
+//                 the menu below the left column, and its program
 //   MAIN.mss      the start script: MAIN.mss with the title and labels
 //                 procedure in place of its "; @menu-labels" line and the hit
 //                 table at its end
@@ -45,6 +48,31 @@ int Characters(std::string_view utf8) {
   int n = 0;
   for (unsigned char c : utf8) n += (c & 0xC0) != 0x80;
   return n;
+}
+
+// Where the figure stands: below the left column, beside "leave".
+constexpr int kFigureX = 140, kFigureY = 420;
+
+// Program 0 (every program): rest, wave three times, rest, blink, rest, blink, again.
+std::vector<uint8_t> AnimationData() {
+  constexpr uint8_t kFirstFrame = 20, kCompositeFrame = 0x40;
+  constexpr uint32_t kProgram = 17 * (kFirstFrame + kFigureFrames) - 319;
+  std::vector<uint8_t> data(kProgram, 0);
+  auto put16 = [&](size_t at, int v) {
+    data[at] = static_cast<uint8_t>(v);
+    data[at + 1] = static_cast<uint8_t>(v >> 8);
+  };
+  for (int n = 0; n < 10; ++n) put16(1 + 2 * n, kProgram);
+  for (int f = 0; f < kFigureFrames; ++f) {
+    const size_t at = 17 * (kFirstFrame + f) - 319;
+    data[at] = kCompositeFrame;
+    const int fields[6] = {f * kFigureWidth, 0, kFigureWidth, kFigureHeight, kFigureX, kFigureY};
+    for (int k = 0; k < 6; ++k) put16(at + 1 + 2 * k, fields[k]);
+  }
+  const uint8_t rest = kFirstFrame, up = kFirstFrame + 1, down = kFirstFrame + 2, blink = kFirstFrame + 3;
+  const uint8_t program[] = {rest, 2, 40, 5, 3, up, 2, 7, down, 2, 7, 6, rest, 2, 60, blink, 2, 5, rest, 2, 90, blink, 2, 5, 3};
+  data.insert(data.end(), std::begin(program), std::end(program));
+  return data;
 }
 
 std::string LabelsProcedure() {
@@ -111,7 +139,9 @@ int main(int argc, char** argv) {
   std::string why;
   if (!DrawMenu(&pictures, &why)) return Fail(why);
   if (!WriteGp8(dir + "/MENU.GP8", pictures.menu, 0, pictures.palette, &why) ||
-      !WriteGp8(dir + "/MENULIT.GP8", pictures.lit, kLitY, pictures.palette, &why)) {
+      !WriteGp8(dir + "/MENULIT.GP8", pictures.lit, kLitY, pictures.palette, &why) ||
+      !WriteGp8(dir + "/SPRITES.GP8", pictures.figures, 0, pictures.palette, &why) ||
+      !arcpack::WriteHostFile(dir + "/ANIM.DAT", AnimationData(), &why)) {
     return Fail(why);
   }
   const std::optional<std::string> title = platform::machine::sjis::FromUtf8(kTitle);

@@ -4,6 +4,8 @@
 #include <string>
 
 #include "content/launcher/menu_layout.h"
+#include "tools/drawkit/front_figure.h"
+#include "tools/drawkit/puppet.h"
 #include "tools/drawkit/palette.h"
 #include "tools/drawkit/shapes.h"
 #include "tools/soundkit/soundkit.h"
@@ -190,6 +192,36 @@ void DrawPlates(Image& img, const Ramp& plate, const Inks& k) {
   }
 }
 
+// A girl standing facing the viewer: resting, waving (arm up, arm down), blinking.
+drawkit::Image DrawFigures(drawkit::Palette& pal, std::string* why) {
+  drawkit::PuppetStyle girl;
+  drawkit::PuppetColours& g = girl.colours;
+  drawkit::AddSkinAndFace(pal, g);
+  g.hair = pal.AddRamp(7, {{40, 16, 10}, {110, 50, 24}, {180, 100, 50}, {236, 170, 100}});
+  g.dress = pal.AddRamp(7, {{60, 20, 70}, {140, 60, 160}, {200, 130, 220}, {245, 215, 255}});
+  g.trim = pal.AddRamp(4, {{90, 90, 120}, {190, 190, 214}, {255, 255, 255}});
+  g.ribbon = pal.AddRamp(4, {{100, 10, 40}, {220, 50, 100}, {255, 150, 190}});
+  g.shoes = pal.AddRamp(3, {{30, 20, 20}, {90, 60, 50}, {160, 130, 110}});
+  g.iris = pal.AddRamp(3, {{40, 20, 60}, {100, 70, 160}, {180, 160, 240}});
+  girl.scale = 0.48;
+  drawkit::Image sheet(kFigureFrames * kFigureWidth, kFigureHeight);
+  if (!pal.error().empty()) {
+    *why = pal.error();
+    return sheet;
+  }
+  for (int f = 0; f < kFigureFrames; ++f) {
+    drawkit::Image frame(kFigureWidth, kFigureHeight);
+    drawkit::FrontPose pose;
+    pose.armLeft = {10, 10};
+    if (f == 1) pose.armRight = {150, 20};
+    if (f == 2) pose.armRight = {120, 50};
+    if (f == 3) pose.eyes = drawkit::Eyes::Closed;
+    drawkit::DrawFrontFigure(frame, pal, girl, pose, {kFigureWidth / 2.0, kFigureHeight - 2.0});
+    sheet.Put(frame, f * kFigureWidth, 0);
+  }
+  return sheet;
+}
+
 }  // namespace
 
 bool DrawMenu(MenuPictures* out, std::string* why) {
@@ -199,7 +231,7 @@ bool DrawMenu(MenuPictures* out, std::string* why) {
   pal.Set(kText, {252, 250, 255});
   Inks k;
   k.palette = &pal;
-  k.sky = pal.AddRamp(48, {{14, 16, 48}, {44, 40, 104}, {112, 78, 150}, {214, 140, 160}});
+  k.sky = pal.AddRamp(40, {{14, 16, 48}, {44, 40, 104}, {112, 78, 150}, {214, 140, 160}});
   k.plate = pal.AddRamp(24, {{30, 34, 84}, {74, 82, 150}, {150, 160, 220}, {226, 230, 252}});
   k.litPlate = pal.AddRamp(24, {{96, 38, 30}, {200, 100, 60}, {248, 182, 92}, {255, 240, 196}});
   k.gold = pal.AddRamp(16, {{92, 60, 20}, {200, 150, 60}, {255, 226, 150}});
@@ -242,6 +274,8 @@ bool DrawMenu(MenuPictures* out, std::string* why) {
   DrawPlates(out->menu, k.plate, k);
   out->lit = sky;
   DrawPlates(out->lit, k.litPlate, k);
+  out->figures = DrawFigures(pal, why);
+  if (!why->empty()) return false;
   out->palette = pal.ToGp8();
   return true;
 }

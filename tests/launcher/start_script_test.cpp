@@ -186,6 +186,26 @@ TEST_F(MenuScreen, FadesInThenLightsThePlateOfTheSelection) {
   EXPECT_EQ(LitItems(), std::vector<int>{24});
 }
 
+TEST_F(MenuScreen, AGirlBelowTheLeftColumnWavesAndRests) {
+  auto figure = [&] {
+    std::vector<uint8_t> v;
+    for (int y = 420; y < 480; ++y)
+      for (int x = 140; x < 204; ++x) {
+        const pngio::Rgb c = At(x, y);
+        v.insert(v.end(), {c.r, c.g, c.b});
+      }
+    return v;
+  };
+  // She starts with the menu: rests 0.6 s, waves three times (about 0.8 s), rests again.
+  Shot(400, "");
+  const std::vector<uint8_t> resting = figure();
+  Shot(1000, "");
+  const std::vector<uint8_t> waving = figure();
+  Shot(2000, "");
+  EXPECT_NE(waving, resting);
+  EXPECT_EQ(figure(), resting);
+}
+
 TEST_F(MenuScreen, CancelFadesToBlackAndEnds) {
   Shot(5000, Press(0, "0x1B"));
   EXPECT_EQ(Brightness(), 0.0);
