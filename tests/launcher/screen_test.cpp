@@ -93,6 +93,23 @@ TEST_F(ScreenTest, FadesRunInTicksAndWaitingModesReturnWhenTheyEnd) {
   for (size_t i = 0; i < 1024; ++i) ASSERT_EQ(engine_->display().scriptPalette()[i], 0) << i;
 }
 
+TEST_F(ScreenTest, ADissolveOntoTheShownPageTakesSixtyFourStepsOfEightMilliseconds) {
+  ASSERT_EQ(Run("TEXTPAGE = 3\n"
+                "TEXTCOLOURS = 0x0500\n"
+                "blit(2, 0, 0, 99, 99)\n"
+                "number(1)\n"
+                "blit(5, 0, 0, 99, 99, 3, 0, 0, 0)\n"
+                "number(2)\n"
+                "blit(5, 0, 0, 99, 99, 3, 0, 0, 4)\n"  // off screen: at once
+                "number(3)\n"),
+            0);
+  EXPECT_NEAR(double(ProbeMs(2) - ProbeMs(1)), 64 * 8, 16);
+  EXPECT_LE(ProbeMs(3) - ProbeMs(2), 1u);
+  EXPECT_EQ(page(0).At(99, 99), 5);
+  EXPECT_EQ(page(0).At(100, 99), 0);
+  EXPECT_EQ(page(4).At(15, 15), 5);
+}
+
 TEST_F(ScreenTest, TransfersUseTheTextPageAndItsColours) {
   ASSERT_EQ(Run("TEXTPAGE = 3\n"
                 "TEXTCOLOURS = 0x0102\n"

@@ -188,5 +188,14 @@ TEST_F(TextTest, FontSizesAndColourPairs) {
   EXPECT_EQ(Count(3, {0, 0, 640, 1024}, 2), 0);
 }
 
+TEST_F(TextTest, AMissingFaceIsAStartUpFailureNamingItsFile) {
+  Platform().UseFontFolders({root_.path() + "/no-fonts"});
+  EXPECT_EQ(RunText("A = 1\n"), 1);
+  ASSERT_EQ(boxes().size(), 1u);
+  EXPECT_EQ(boxes()[0].caption, "システムエラー");
+  EXPECT_NE(boxes()[0].text.find("ipag.ttf"), std::string::npos) << boxes()[0].text;
+  EXPECT_EQ(Reg('A'), 0);
+}
+
 }  // namespace
 }  // namespace launcher
