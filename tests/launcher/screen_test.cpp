@@ -14,12 +14,6 @@ class ScreenTest : public testing::ScriptTest {
  protected:
   Screen& screen() { return *engine_->screen(); }
   const Page& page(uint32_t n) { return screen().pages()[n]; }
-  uint32_t ProbeMs(uint32_t value) const {
-    for (const testing::ProbeHit& p : probes_)
-      if (p.value == value) return p.ms;
-    ADD_FAILURE() << "probe " << value << " never ran";
-    return 0;
-  }
   void ExpectFatal(std::string_view text) {
     ASSERT_EQ(boxes().size(), 1u);
     EXPECT_EQ(boxes()[0].caption.find("エラー") == std::string::npos, false) << boxes()[0].caption;
