@@ -168,16 +168,21 @@ class MenuScreen : public StartScript {
   pngio::Image shot_;
 };
 
-TEST_F(MenuScreen, FadesInThenLightsThePlateOfTheSelection) {
+TEST_F(MenuScreen, FadesInWithTheFirstPlateLit) {
   Shot(100, "");  // the fade has only begun
   const double early = Brightness();
   Shot(1500, "");
   EXPECT_GT(Brightness(), early + 40);
   EXPECT_EQ(LitItems(), std::vector<int>{0});
-  // A pointer over a plate lights it.
+}
+
+TEST_F(MenuScreen, ThePointerLightsThePlateItIsOver) {
   Shot(1500 + kReady, std::to_string(kReady + 300) + ":move:400,130");
   EXPECT_EQ(LitItems(), std::vector<int>{14});
-  // Keys move the light: down, down, right, up, left.
+}
+
+TEST_F(MenuScreen, KeysMoveTheLight) {
+  // Down, down, right, up, left.
   Shot(1500 + kReady, Press(0, "0x28") + Press(100, "0x28") + Press(200, "0x27") + Press(300, "0x26") +
                           Press(400, "0x25"));
   EXPECT_EQ(LitItems(), std::vector<int>{1});
