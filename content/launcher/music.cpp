@@ -1,10 +1,12 @@
 // launcher_music OUTDIR: the launcher menu's music, "MENU.WAV": a calm
 // eight-bar loop in C major at 72 beats a minute (about 27 seconds), a music
 // box over soft pad chords and a slow piano, in a small room. 22,050 Hz,
-// 16-bit mono, played looping from its first sample: the loop is played
-// twice in one pass and the file keeps the second time, so the room's tail
-// from the end is already in the beginning and the loop joins without a click.
+// 16-bit mono, played looping from its first sample: the loop's last bar is
+// played before it and the file keeps the loop, so what rings on from the
+// end (notes and room) is already in the beginning and the loop joins
+// without a click.
 #include <cstdio>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -40,7 +42,8 @@ Track Compose() {
   Track dry, send;
   const size_t bars = std::size(kBars);
   for (size_t pass = 0; pass < 2; ++pass) {
-    for (size_t b = 0; b < bars; ++b) {
+    // Of the first time only the last bar: what still rings when the loop starts again.
+    for (size_t b = pass == 0 ? bars - 1 : 0; b < bars; ++b) {
       const double at = (pass * bars + b) * kBar;
       for (int n : kBars[b].chord) {
         const Samples pad = soundkit::Pad(soundkit::NoteHz(n + 12), kBar - 0.1, 0.045);
@@ -65,10 +68,12 @@ Track Compose() {
   const size_t loop = soundkit::SamplesFor(bars * kBar);
   dry.Resize(2 * loop);
   send.Resize(2 * loop);
-  const Samples wet = soundkit::Reverb(send.samples(), soundkit::Room{0.6, 0.5, 0.3}, 0);
+  // The room from the first time's last bar on.
+  const size_t from = loop - soundkit::SamplesFor(kBar);
+  const Samples wet = soundkit::Reverb(std::span(send.samples()).subspan(from), soundkit::Room{0.6, 0.5, 0.3}, 0);
   Track out;
   out.samples().assign(dry.samples().begin() + static_cast<ptrdiff_t>(loop), dry.samples().end());
-  for (size_t i = 0; i < loop; ++i) out.samples()[i] += wet[loop + i];
+  for (size_t i = 0; i < loop; ++i) out.samples()[i] += wet[loop - from + i];
   out.NormalizePeak(-6);
   return out;
 }
