@@ -1,6 +1,7 @@
 #include "launcher/engine.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include "platform/keys.h"
 #include "platform/machine/machine.h"
@@ -125,6 +126,27 @@ bool Engine::StartUp() {
   sound_ = std::make_unique<SoundPart>(platform_.sound(), *archives_, m.files(), *this,
                                        [this] { return PumpOnce(PumpMode::Wait); });
   AddPeriodic(kFadePeriodMs, [this] { sound_->StepFade(); });
+  ScreenHooks hooks;
+  hooks.repaint = [this] { display_.ShowRect(platform::Rect::FromSize(kClientSize)); };
+  hooks.wait = [this] { return PumpOnce(PumpMode::Wait); };
+  hooks.pause = [this](uint32_t ms) {
+    platform_.clock().Sleep(ms);
+    PumpOnce(PumpMode::Yield);
+  };
+  screen_ = std::make_unique<Screen>(display_, variables_, memory_, *archives_, *this, config_.gp8Pictures,
+                                     std::move(hooks));
+  AddTickWork([this] { screen_->Tick(); });
+  sprites_ = std::make_unique<SpriteAnimator>(*screen_, display_, variables_, memory_, *this,
+                                              [this] { return PumpOnce(PumpMode::Wait); });
+  AddTickWork([this] { sprites_->Tick(); });
+  text_ = std::make_unique<TextPart>(*screen_, variables_, *this, platform_.fonts());
+  if (std::string why; !text_->Start(&why)) {
+    std::fprintf(stderr, "launcher: %s\n", why.c_str());
+    return StartUpFailed(why);
+  }
+  if (!painter_) {
+    painter_ = [this](const platform::PaintSession& s) { screen_->Paint(platform_.display(), s); };
+  }
   variables_.Reset();
   return true;
 }

@@ -33,8 +33,11 @@
 #include "launcher/memory.h"
 #include "launcher/menus.h"
 #include "launcher/saves.h"
+#include "launcher/screen.h"
 #include "launcher/services.h"
 #include "launcher/sound.h"
+#include "launcher/sprites.h"
+#include "launcher/text.h"
 #include "launcher/variables.h"
 #include "platform/platform.h"
 #include "platform/posix/instance_lock.h"
@@ -150,6 +153,12 @@ class Engine final : public FatalReporter, public TickSource, private platform::
   SaveFiles& saves() { return *saves_; }
   // Music, effects and the volume fader; null before start-up.
   SoundPart* sound() { return sound_.get(); }
+  // Pages, palette fades, pictures and transfers; null before start-up.
+  Screen* screen() { return screen_.get(); }
+  // The sprite animator; null before start-up.
+  SpriteAnimator* sprites() { return sprites_.get(); }
+  // Text on the pages; null before start-up.
+  TextPart* text() { return text_.get(); }
   ScriptMemory& memory() { return memory_; }
   AddressSpace& addresses() { return addresses_; }
   // The length of the start script as loaded.
@@ -218,6 +227,9 @@ class Engine final : public FatalReporter, public TickSource, private platform::
   std::unique_ptr<Evaluator> evaluator_;
   std::unique_ptr<SaveFiles> saves_;
   std::unique_ptr<SoundPart> sound_;
+  std::unique_ptr<Screen> screen_;
+  std::unique_ptr<TextPart> text_;
+  std::unique_ptr<SpriteAnimator> sprites_;
   size_t startScriptLength_ = 0;
 };
 

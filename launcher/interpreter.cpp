@@ -819,6 +819,25 @@ bool Interpreter::LogJump() {
 
 // ---------------------------------------------------------------- program
 
+void AttachScreen(Interpreter& interpreter, Engine& engine) {
+  if (Screen* screen = engine.screen()) {
+    interpreter.SetSubcommand(mes::sub::kPicture, [screen](const ScriptArguments& args) { return screen->Picture(args); });
+    interpreter.SetSubcommand(mes::sub::kPalette,
+                              [screen](const ScriptArguments& args) { return screen->PaletteCommand(args); });
+    interpreter.SetSubcommand(mes::sub::kBlit, [screen](const ScriptArguments& args) { return screen->Transfer(args); });
+  }
+  if (SpriteAnimator* sprites = engine.sprites()) {
+    interpreter.SetSubcommand(mes::sub::kSprite, [sprites](const ScriptArguments& args) { return sprites->Command(args); });
+  }
+  if (TextPart* text = engine.text()) {
+    interpreter.SetSubcommand(mes::sub::kFont, [text](const ScriptArguments& args) { return text->CreateTextFont(args); });
+    interpreter.SetSubcommand(mes::sub::kNumber, [text](const ScriptArguments& args) { return text->Number(args); });
+    interpreter.SetSubcommand(mes::sub::kTextColours,
+                              [text](const ScriptArguments& args) { return text->SetTextColours(args); });
+    interpreter.SetTextDrawer([text](std::span<const uint8_t> bytes, bool narrow) { return text->Text(bytes, narrow); });
+  }
+}
+
 void InterpreterRunner::RunStartScript(Engine& engine) {
   EngineScriptHost host(engine);
   Interpreter interpreter(host, ScriptParts::Of(engine));
@@ -827,6 +846,7 @@ void InterpreterRunner::RunStartScript(Engine& engine) {
     interpreter.SetSubcommand(mes::sub::kMusic, [sound](const ScriptArguments& args) { return sound->Music(args); });
     interpreter.SetSubcommand(mes::sub::kSound, [sound](const ScriptArguments& args) { return sound->Effect(args); });
   }
+  AttachScreen(interpreter, engine);
   if (configure_) configure_(interpreter);
   interpreter.Run();
 }

@@ -1,21 +1,35 @@
-; MAIN.MES: the start script of the launcher on the CD. It offers the
-; accessories of the collection as a menu: one menu item per accessory (and
+; MAIN.MES: the start script of the launcher on the CD. It shows the
+; accessories of the collection as a drawn menu: one plate per accessory (and
 ; per removal), each running the system command that installs, starts or
-; removes it. Keys move the selection (up and down through a column, left
-; and right between the two columns), the pointer selects what it is over,
-; confirm (Enter, Space, left button) runs the selected item, cancel (Esc,
-; right button) leaves.
+; removes it. The menu fades in while its music starts; the plate under the
+; pointer or the keyboard selection is lit. Keys move the selection (up and
+; down through the items, left and right between the two plates of a row),
+; the pointer selects what it is over, confirm (Enter, Space, left button)
+; runs the selected item, cancel (Esc, right button) leaves: the music and
+; the picture fade out and the launcher ends.
 ;
-; Registers: C the selected item (its slot), X and Y where the pointer was
-; last seen, S the answers of hit tests and system commands.
+; Pages: 2 holds the menu, 3 from y 480 the menu with every plate lit, 1
+; the frames of a girl who waves and blinks below the left column (sprite
+; slot 0, composited over page 2), 0 is shown. Lighting a plate copies it from page 3; the plate lit before is
+; put back from page 2.
+;
+; Registers: C the selected item (its slot), P the lit one, X and Y where the
+; pointer was last seen, S the answers of hit tests and system commands, O
+; the labels' offset down the page, K an item and L T R B its plate's
+; edges.
 
 const COLUMN = 12              ; items in the left column
 const NONE = 0xFFFF
+const LIT_Y = 480              ; the lit plates lie this far down page 3
+const ANIM_AT = 0x100000       ; the animation data in script memory
+const RECORD = 10              ; bytes of a hit-table record: item, left, top, right, bottom
 
 const FIRST_SAVER_COMMAND = 1  ; install a screen saver and make it current
 
+SCRATCH = 0x200000             ; pictures are read here, well past the script
 HITTABLE = hits
 C = 0
+P = NONE
 X = NONE
 Y = NONE
 
@@ -37,6 +51,31 @@ proc 39 {                      ; every pass: the pointer selects what it is over
       C = S
     }
   }
+  call(40)
+  end
+}
+
+proc 40 {                      ; the lit plate follows the selection
+  if C != P {
+    if P != NONE {
+      K = P
+      call(42)
+      blit(0, L, T, R, B, 2, L, T, 0)
+    }
+    K = C
+    call(42)
+    blit(0, L, T + LIT_Y, R, B + LIT_Y, 3, L, T, 0)
+    P = C
+  }
+  end
+}
+
+proc 42 {                      ; L T R B: the plate of item K, from its hit-table record
+  dwB = SCRIPTADDRESS + hits + K * RECORD + 2
+  L = dword[2][0] & 0xFFFF
+  T = dword[2][0] / 65536
+  R = dword[2][1] & 0xFFFF
+  B = dword[2][1] / 65536
   end
 }
 
@@ -57,6 +96,7 @@ proc 34 {                      ; up
   } else {
     C = C - 1
   }
+  call(40)
   end
 }
 
@@ -65,22 +105,27 @@ proc 35 {                      ; down
   if C >= MENUITEMS {
     C = 0
   }
+  call(40)
   end
 }
 
-proc 36 {                      ; left
-  if C >= COLUMN {
+proc 36 {                      ; left: from the right column to the item beside it
+  if C >= COLUMN && C < COLUMN + COLUMN {
     C = C - COLUMN
   }
+  call(40)
   end
 }
 
-proc 37 {                      ; right
-  if C + COLUMN < MENUITEMS {
+proc 37 {                      ; right: every left item has one beside it
+  if C < COLUMN {
     C = C + COLUMN
   }
+  call(40)
   end
 }
+
+; @menu-labels
 
 ; ---------------------------------------------------------------- items
 
@@ -178,41 +223,50 @@ item(21) {                     ; remove the wallpapers
   system(1004)
   end
 }
-item(22) {                     ; leave
+item(22) {                     ; the first heroine's five event sounds, made the sound scheme
+  system(32, 1, 1, 1, 1, 1, 1, 1)
+  end
+}
+item(23) {                     ; wallpaper 3, 1280 pixels wide, 256 colours, installed only
+  system(5, 3, 1, 1)
+  end
+}
+item(24) {                     ; leave
   CONTROL = CONTROL | 8
   end
 }
+
+; ---------------------------------------------------------------- the screen
+
+palette(0, 0)                  ; the display black
+TEXTPAGE = 2
+picture("MENU.GP8")            ; the menu on page 2
+TEXTPAGE = 3
+picture("MENULIT.GP8")         ; the lit menu on page 3 from y 480
+TEXTBOTTOM = 1024
+O = LIT_Y
+call(41)                       ; the labels on the lit plates
+TEXTPAGE = 2
+TEXTBOTTOM = 480
+O = 0
+call(41)                       ; and on the plates
+TEXTPAGE = 1
+picture("SPRITES.GP8")         ; the girl's frames on page 1
+TEXTPAGE = 2
+loaddata("ANIM.DAT", ANIM_AT)
+ANIMATION = ANIM_AT
+sprite(0, 0)
+blit(0, 0, 0, 639, 479, 2, 0, 0, 0)
+call(40)                       ; the first item lit
+sprite(1, 0)                   ; she waves on for as long as the menu is there
+palette(5)                     ; the menu fades in while the music starts
+music(0, "MENU.WAV")
 
 ; ---------------------------------------------------------------- the menu
 
 CONTROL = CONTROL & 0xFFF7     ; flag 0x08 (menu done) is set at start
 menu
-end
 
-; Where each item lies on the 640x480 screen: two columns of rows 30
-; pixels apart.
-hits:
-hit 0, 40, 60, 309, 87
-hit 1, 40, 90, 309, 117
-hit 2, 40, 120, 309, 147
-hit 3, 40, 150, 309, 177
-hit 4, 40, 180, 309, 207
-hit 5, 40, 210, 309, 237
-hit 6, 40, 240, 309, 267
-hit 7, 40, 270, 309, 297
-hit 8, 40, 300, 309, 327
-hit 9, 40, 330, 309, 357
-hit 10, 40, 360, 309, 387
-hit 11, 40, 390, 309, 417
-hit 12, 330, 60, 599, 87
-hit 13, 330, 90, 599, 117
-hit 14, 330, 120, 599, 147
-hit 15, 330, 150, 599, 177
-hit 16, 330, 180, 599, 207
-hit 17, 330, 210, 599, 237
-hit 18, 330, 240, 599, 267
-hit 19, 330, 270, 599, 297
-hit 20, 330, 300, 599, 327
-hit 21, 330, 330, 599, 357
-hit 22, 330, 420, 599, 447
-hitend
+music(1)                       ; leaving: the music fades out, then the picture
+palette(1, 0)
+end

@@ -383,7 +383,7 @@ TEST_F(InterpreterTest, AFatalErrorStopsBeforeTheNextInstruction) {
       {"save number", "save(1, 10000)\n", "スクリプトエラー", "セーブ番号 10000 は 0-9999 の範囲外です。"},
       {"log entry number", "dwR = 4096\nlog(4)\n", "スクリプトエラー", "メッセージログの項目番号 4096"},
       {"log entry never recorded", "log(6)\n", "スクリプトエラー", "メッセージログの項目 0 は記録されていません。"},
-      {"later part", "picture(\"A.GP8\")\n", "スクリプトエラー", "サブコマンド 8 (画像の読み込み) は使用できません。"},
+      {"later part", "map(0)\n", "スクリプトエラー", "サブコマンド 17 (マップ) は使用できません。"},
       {"unknown subcommand", "sub 25()\n", "スクリプトエラー", "不明なサブコマンド 25 です。"},
       {"hit table past the end", "HITTABLE = 3149823\nhittest(1, 1)\n", "スクリプトエラー", "当たり判定の表"},
       {"code outside memory", "runat(0x7FFFFFFF)\n", "スクリプトエラー", "実行位置 0x7FFFFFFF"},

@@ -111,6 +111,13 @@ class ScriptTest : public ::testing::Test {
     return v;
   }
   const std::vector<platform::headless::BoxLogEntry>& boxes() const { return platform_->boxLog(); }
+  // The clock when the probe with `value` first ran.
+  uint32_t ProbeMs(uint32_t value) const {
+    for (const ProbeHit& p : probes_)
+      if (p.value == value) return p.ms;
+    ADD_FAILURE() << "probe " << value << " never ran";
+    return 0;
+  }
 
   platform::machine::TemporaryRoot root_;
   platform::CommonOptions options_;  // of the platform made next

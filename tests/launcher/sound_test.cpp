@@ -55,12 +55,6 @@ class SoundTest : public testing::ScriptTest {
     for (const Event& e : events) v.push_back(e.what);
     return v;
   }
-  uint32_t ProbeMs(uint32_t value) const {
-    for (const testing::ProbeHit& p : probes_)
-      if (p.value == value) return p.ms;
-    ADD_FAILURE() << "probe " << value << " never ran";
-    return 0;
-  }
   // Each write 30 ms after the one before.
   static void ExpectEvery30Ms(const std::vector<Event>& events, size_t from, size_t to) {
     for (size_t i = from + 1; i < to; ++i) EXPECT_EQ(events[i].ms, events[i - 1].ms + 30) << i;

@@ -167,13 +167,13 @@ bool Server::WaitFor(uint64_t window, const std::function<bool(const Image&)>& c
   return ok;
 }
 
-bool Server::PressKey(const std::string& keysym) {
+bool Server::PressKey(const std::string& keysym, int holdMs) {
   ::Display* d = Dpy(dpy_);
   KeySym sym = XStringToKeysym(keysym.c_str());
   KeyCode code = sym == NoSymbol ? 0 : XKeysymToKeycode(d, sym);
   if (!code) return false;
   XTestFakeKeyEvent(d, code, True, 0);
-  XTestFakeKeyEvent(d, code, False, 0);
+  XTestFakeKeyEvent(d, code, False, static_cast<unsigned long>(holdMs));
   XSync(d, False);
   return true;
 }

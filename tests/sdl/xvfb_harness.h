@@ -48,8 +48,9 @@ class Server {
   // Captures until `check` holds or the time is up; `last` gets the last capture.
   bool WaitFor(uint64_t window, const std::function<bool(const Image&)>& check, int timeoutMs, Image* last = nullptr);
 
-  // Input as a user gives it. Key names are X keysym names ("Escape", "Return", "a").
-  bool PressKey(const std::string& keysym);
+  // Input as a user gives it. Key names are X keysym names ("Escape", "Return", "a");
+  // a key is released `holdMs` after it is pressed.
+  bool PressKey(const std::string& keysym, int holdMs = 0);
   void MoveMouse(int x, int y);
   void Click(int button);  // 1 left, 3 right
 
