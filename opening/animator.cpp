@@ -122,6 +122,19 @@ void OvtAnimator::RunTrack(TrackState& t, std::span<const uint8_t> script) {
   }
 }
 
+int OvtAnimator::NextCommand(int k) const {
+  const TrackState& t = track(k);
+  if (t.wait != 0) return formats::kAnimWait;
+  const std::span<const uint8_t> s = script(k);
+  if (t.position >= s.size() || s[t.position] == formats::kAnimHalt) return formats::kAnimStop;
+  return s[t.position];
+}
+
+int OvtAnimator::NextCell(int k) const {
+  const int command = NextCommand(k);
+  return command >= formats::kAnimFirstDraw ? command - formats::kAnimFirstDraw : -1;
+}
+
 void OvtAnimator::DrawCell(int cell) {
   if (cell < 0 || cell >= static_cast<int>(cells_.size()) || !source_ || !destination_) return;
   const formats::AnimCell& c = cells_[static_cast<size_t>(cell)];
