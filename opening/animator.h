@@ -77,6 +77,9 @@ class OvtAnimator {
   // offset, cut to the source and the destination; a cell the table lacks
   // draws nothing.
   void DrawCell(int cell);
+  // Cells drawn so far that had to be cut (a sign of a script that does not
+  // fit its sheet or canvas).
+  uint64_t clippedCells() const { return clipped_; }
 
  private:
   // Runs commands of track k until one ends its frame (or the track stops).
@@ -87,6 +90,7 @@ class OvtAnimator {
   std::array<TrackState, formats::kAnimTracks> tracks_{};
   std::vector<formats::AnimCell> cells_;
   std::array<std::vector<uint8_t>, formats::kAnimTracks> scripts_;
+  uint64_t clipped_ = 0;
 };
 
 // Copies the rectangle (sx, sy, w, h) of `source` to (dx, dy) of `dest`,

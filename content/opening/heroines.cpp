@@ -238,8 +238,14 @@ class Script {
   ScriptArt art_;
 };
 
-// A speaking loop of cells a (mouth open), b (smiling), c (blinking).
-void SpeakingLoop(Track t, int a, int b, int c) { t.D(a, 4).D(b, 3).D(a, 3).D(b, 4).D(c, 2).D(b, 3).Restart(); }
+// Speaking: cells a (mouth open), b (smiling), c (blinking) in turn while
+// her picture shows, then she rests smiling. The track stops on its own
+// before the speech (213 + 5 × hold frames) is over: the director starts her
+// next move on the same canvas without stopping it.
+void SpeakingLoop(Track t, int a, int b, int c, int hold) {
+  const int rounds = std::max(1, (213 + 5 * hold - 24) / 19);
+  t.LoopA(rounds).D(a, 4).D(b, 3).D(a, 3).D(b, 4).D(c, 2).D(b, 3).EndA().D(b).Stop();
+}
 void SpeakingCells(Script& s, int first, int w, int h, Heroine who, double ground) {
   for (int k = 0; k < 3; ++k) s.Cell(first + k, FrontCell(w, h, who, Speak(k), w / 2.0, ground));
 }
@@ -255,10 +261,10 @@ std::vector<ScriptArt> Dolineza() {
   a.Cell(9, SideCell(152, 352, kDoliva, Walk(1), true, 70, g));
   a.Cell(10, SideCell(152, 352, kDoliva, Walk(2), true, 70, g));
   a.Cell(11, SideCell(152, 352, kDoliva, Stand(-10), true, 70, g));
-  a.T(1).D(8).D(9).D(10).D(11, 8).Stop();
+  a.T(1).D(8).D(9).D(10).D(11, 30).Stop();
   // The gust: she spreads her arms in the petals.
   for (int k = 0; k < 4; ++k) a.Cell(12 + k, SideCell(240, 352, kDoliva, Twirl(k), true, 110, g));
-  a.T(2).D(12, 3).D(13, 3).D(14, 3).D(15, 3).D(12, 3).D(13, 6).Stop();
+  a.T(2).D(12, 5).D(13, 5).D(14, 5).D(15, 5).D(12, 5).D(13, 5).D(14, 5).D(15, 8).Stop();
   // She turns to the viewer as the petals calm.
   a.Cell(28, SideCell(160, 352, kDoliva, Stand(-15), true, 80, g));
   a.Cell(29, FrontCell(160, 352, kDoliva, Front(0.6), 80, g));
@@ -282,15 +288,15 @@ std::vector<ScriptArt> Dolineza() {
                        224, 352, [=](Image& img) { Side(img, kDoliva, k % 2 ? Wave(k) : Stand(), false, 168, g); },
                        [=](Image& img) { Side(img, kNeza, k < 2 ? Stand() : Wave(k), true, 60, g); }));
   }
-  a.T(7).D(44, 5).D(45, 5).D(46, 5).D(47, 5).D(44, 4).Stop();
+  a.T(7).D(44, 10).D(45, 8).D(46, 8).D(47, 8).D(46, 8).D(47, 8).D(44, 12).Stop();
   // Neza stands by while Doliva goes.
   a.Cell(48, SideCell(184, 352, kNeza, Stand(), true, 80, g));
   a.Cell(49, SideCell(184, 352, kNeza, Wave(0), true, 80, g));
-  a.T(8).D(48, 10).D(49, 5).Restart();
+  a.T(8).D(48, 10).D(49, 5).D(48).Stop();
 
   Script b("doliva2.a");
   SpeakingCells(b, 0, 160, 352, kDoliva, g);
-  SpeakingLoop(b.T(6), 0, 1, 2);
+  SpeakingLoop(b.T(6), 0, 1, 2, 60);
   b.Cell(3, SideCell(208, 352, kDoliva, Stand(), true, 100, g));
   b.Cell(4, SideCell(208, 352, kDoliva, Run(0), true, 100, g));
   b.T(0).D(3, 4).D(4, 3).Stop();
@@ -301,14 +307,14 @@ std::vector<ScriptArt> Dolineza() {
   b.Cell(36, SideCell(184, 352, kNeza, Twirl(0), true, 90, g));
   b.Cell(37, SideCell(184, 352, kNeza, Twirl(1), true, 90, g));
   b.Cell(38, SideCell(184, 352, kNeza, Stand(-20), true, 90, g));
-  b.T(2).D(35, 4).D(36, 4).D(37, 6).D(38, 6).Stop();
+  b.T(2).D(35, 8).D(36, 6).D(37, 10).D(36, 6).D(38, 16).Stop();
   b.Cell(55, FrontCell(104, 352, kNeza, Front(0.7), 52, g));
   b.Cell(56, FrontCell(104, 352, kNeza, Front(0.3), 52, g));
   b.Cell(57, FrontCell(104, 352, kNeza, Front(0, drawkit::Eyes::Happy), 52, g));
   b.Cell(58, FrontCell(104, 352, kNeza, Front(0), 52, g));
   b.T(3).D(55, 3).D(56, 3).D(57, 6).D(58, 4).Stop();
   SpeakingCells(b, 11, 104, 352, kNeza, g);
-  SpeakingLoop(b.T(7), 11, 12, 13);
+  SpeakingLoop(b.T(7), 11, 12, 13, 50);
   b.Cell(14, SideCell(224, 352, kNeza, Stand(), true, 90, g));
   b.Cell(15, SideCell(224, 352, kNeza, Wave(0), true, 90, g));
   b.T(4).D(14, 3).D(15, 6).D(14, 3).Stop();
@@ -334,12 +340,12 @@ std::vector<ScriptArt> Pulka() {
   s.Cell(20, SideCell(176, 368, kPulka, ArmsUp(0.9), true, 80, g));
   s.Cell(21, SideCell(176, 368, kPulka, ArmsUp(0.5), true, 80, g));
   s.Cell(22, FrontCell(176, 368, kPulka, Front(0.3, drawkit::Eyes::Happy), 88, g));
-  s.T(2).D(20, 6).D(21, 6).D(22, 8).Stop();
+  s.T(2).D(20, 12).D(21, 12).D(22, 24).Stop();
   SpeakingCells(s, 23, 176, 368, kPulka, g);
-  SpeakingLoop(s.T(6), 23, 24, 25);
+  SpeakingLoop(s.T(6), 23, 24, 25, 30);
   s.Cell(26, SideCell(176, 368, kPulka, Bow(0.6), true, 80, g));
   s.Cell(27, SideCell(176, 368, kPulka, Bow(1.0), true, 80, g));
-  s.T(3).D(26, 3).D(27, 8).D(26, 3).Stop();
+  s.T(3).D(26, 4).D(27, 14).D(26, 4).Stop();
   for (int c = 0; c < 6; ++c) s.Cell(45 + c, SideCell(176, 368, kPulka, Walk(c), true, 80, g));
   s.T(4).Cells({45, 46, 47, 48, 49, 50}).Stop();
   for (int c = 0; c < 6; ++c) s.Cell(51 + c, SideCell(176, 368, kPulka, Walk(c + 2), true, 80, g));
@@ -358,12 +364,12 @@ std::vector<ScriptArt> Yubo() {
   s.Cell(10, SideCell(280, 384, kYubo, Bow(0.5), false, 150, g));
   s.Cell(11, SideCell(280, 384, kYubo, Bow(0.2), false, 146, g));
   s.Cell(12, FrontCell(280, 384, kYubo, Front(-0.3), 140, g));
-  s.T(1).D(10, 6).D(11, 4).D(12, 4).Stop();
+  s.T(1).D(10, 14).D(11, 10).D(12, 12).Stop();
   SpeakingCells(s, 13, 280, 384, kYubo, g);
-  SpeakingLoop(s.T(5), 13, 14, 15);
+  SpeakingLoop(s.T(5), 13, 14, 15, 44);
   s.Cell(16, SideCell(280, 384, kYubo, Wave(0), false, 150, g));
   s.Cell(17, SideCell(280, 384, kYubo, Wave(1), false, 150, g));
-  s.T(2).D(16, 4).D(17, 4).D(16, 4).D(17, 4).Stop();
+  s.T(2).D(16, 5).D(17, 5).D(16, 5).D(17, 5).D(16, 5).D(17, 5).Stop();
   // A hop to the left before she goes.
   s.Cell(35, SideCell(280, 384, kYubo, Crouch(0.5), false, 150, g));
   s.Cell(36, SideCell(280, 384, kYubo, Fly(0), false, 150, g - 40));
@@ -386,9 +392,9 @@ std::vector<ScriptArt> Casuri() {
   s.Cell(14, FrontCell(168, 360, kCasuri, Front(-0.5), 84, g));
   s.Cell(15, FrontCell(168, 360, kCasuri, Front(-0.2), 83, g));
   s.Cell(16, FrontCell(168, 360, kCasuri, Front(0), 83, g));
-  s.T(2).D(14, 3).D(15, 3).D(16, 4).Stop();
+  s.T(2).D(14, 6).D(15, 6).D(16, 18).Stop();
   SpeakingCells(s, 17, 168, 360, kCasuri, g);
-  SpeakingLoop(s.T(3), 17, 18, 19);
+  SpeakingLoop(s.T(3), 17, 18, 19, 20);
   return {s.Done()};
 }
 
@@ -422,7 +428,7 @@ std::vector<ScriptArt> Casusev() {
   // Casuri waves and walks off to the left (main canvas).
   s.Cell(0, SideCell(168, 360, kCasuri, Wave(0), false, 84, gm));
   s.Cell(1, SideCell(168, 360, kCasuri, Wave(1), false, 84, gm));
-  s.T(0).D(0, 4).D(1, 4).D(0, 4).D(1, 4).Stop();
+  s.T(0).D(0, 5).D(1, 5).D(0, 5).D(1, 5).D(0, 5).D(1, 5).Stop();
   for (int c = 0; c < 6; ++c) s.Cell(2 + c, SideCell(168, 360, kCasuri, Walk(c), false, 84, gm));
   s.Cell(8, SideCell(168, 360, kCasuri, Stand(), false, 84, gm));
   s.Cell(9, SideCell(168, 360, kCasuri, Walk(0), false, 84, gm));
@@ -461,7 +467,7 @@ std::vector<ScriptArt> Casusev() {
   dogCell(77, trot, 290, false, false);
   dogCell(78, sniff, 262, false, true);
   dogCell(79, proud, 262, false, true);
-  s.T(7).D(76, 3).D(77, 3).D(78, 8).D(79, 8).Stop();
+  s.T(7).D(76, 4).D(77, 4).D(78, 16).D(79, 16).Stop();
   drawkit::AnimalPose run;
   run.stride = 1;
   for (int c = 0; c < 4; ++c) {
@@ -475,9 +481,9 @@ std::vector<ScriptArt> Casusev() {
   s.Cell(51, SideCell(280, 376, kSevra, Stand(-10), true, 140, gs));
   s.Cell(52, SideCell(280, 376, kSevra, Wave(0), true, 140, gs));
   s.Cell(53, FrontCell(280, 376, kSevra, Front(0.4), 140, gs));
-  s.T(6).D(50, 6).D(51, 4).D(52, 8).D(53, 12).Stop();
+  s.T(6).D(50, 12).D(51, 8).D(52, 16).D(53, 24).Stop();
   SpeakingCells(s, 60, 280, 376, kSevra, gs);
-  SpeakingLoop(s.T(9), 60, 61, 62);
+  SpeakingLoop(s.T(9), 60, 61, 62, 12);
 
   Script v("sevra.a");
   v.Cell(0, SideCell(280, 376, kSevra, Stand(), true, 132, gs));
@@ -499,7 +505,7 @@ std::vector<ScriptArt> Quensorv() {
   s.Cell(9, SideCell(152, 344, kQuenda, Walk(7), true, 70, gq));
   s.Cell(10, SideCell(152, 344, kQuenda, Blend(Walk(0), Stand(), 0.5), true, 70, gq));
   s.Cell(11, SideCell(152, 344, kQuenda, Stand(), true, 70, gq));
-  s.T(1).D(8).D(9).D(10).D(11, 4).Stop();
+  s.T(1).D(8).D(9).D(10).D(11, 20).Stop();
   s.Cell(12, FrontCell(152, 344, kQuenda, Front(0.5), 76, gq));
   s.Cell(13, FrontCell(152, 344, kQuenda, Front(0), 76, gq));
   s.T(2).D(12, 3).D(13, 3).Stop();
@@ -511,14 +517,14 @@ std::vector<ScriptArt> Quensorv() {
   s.T(7).Cells({60, 61, 62, 63, 64, 65}).D(72).D(73, 3).Stop();
   s.Cell(74, SideCell(144, 352, kSorvik, Stand(), true, 70, gs));
   s.Cell(75, SideCell(144, 352, kSorvik, Wave(0), true, 70, gs));
-  s.T(8).D(74, 12).D(75, 6).Restart();
+  s.T(8).D(74, 12).D(75, 6).D(74).Stop();
   s.Cell(76, FrontCell(144, 352, kSorvik, Front(-0.5), 72, gs));
   s.Cell(77, FrontCell(144, 352, kSorvik, Front(0), 72, gs));
   s.T(9).D(76, 4).D(77, 4).Stop();
   // Quenda jumps for joy and dashes off.
   s.Cell(20, SideCell(280, 344, kQuenda, Crouch(0.5), true, 90, gq));
   s.Cell(21, SideCell(280, 344, kQuenda, Fly(0), true, 90, gq - 30));
-  s.T(3).D(20, 3).D(21, 5).D(20, 3).Stop();
+  s.T(3).D(20, 4).D(21, 8).D(20, 4).D(21, 8).D(20, 6).Stop();
   s.Cell(22, SideCell(280, 344, kQuenda, Wave(0), false, 90, gq));
   s.Cell(23, SideCell(280, 344, kQuenda, Wave(1), false, 90, gq));
   s.T(4).D(22, 4).D(23, 4).D(22, 4).Stop();
@@ -527,9 +533,9 @@ std::vector<ScriptArt> Quensorv() {
 
   Script t("quensor2.a");
   SpeakingCells(t, 20, 152, 344, kQuenda, gq);
-  SpeakingLoop(t.T(2), 20, 21, 22);
+  SpeakingLoop(t.T(2), 20, 21, 22, 20);
   SpeakingCells(t, 23, 144, 352, kSorvik, gs);
-  SpeakingLoop(t.T(3), 23, 24, 25);
+  SpeakingLoop(t.T(3), 23, 24, 25, 38);
   // Sorvik crouches, springs and skips off to the right.
   t.Cell(4, SideCell(144, 352, kSorvik, Crouch(0.4), true, 66, gs - 4));
   t.Cell(5, SideCell(144, 352, kSorvik, Walk(0), true, 66, gs - 4));
@@ -553,9 +559,9 @@ std::vector<ScriptArt> Besoli() {
   s.T(0).LoopA(2).Cells({0, 1, 2, 3, 4, 5, 6, 7}).EndA().Cells({9, 10, 11, 12, 13, 14}).D(15, 3).D(16, 2).D(17, 2).D(18, 2).Stop();
   s.Cell(19, FrontCell(152, 376, kBesoli, Front(0, drawkit::Eyes::Happy), 76, g));
   s.Cell(20, FrontCell(152, 376, kBesoli, Front(0), 76, g));
-  s.T(1).D(19, 6).D(20, 3).Stop();
+  s.T(1).D(19, 18).D(20, 10).Stop();
   SpeakingCells(s, 21, 152, 376, kBesoli, g);
-  SpeakingLoop(s.T(4), 21, 22, 23);
+  SpeakingLoop(s.T(4), 21, 22, 23, 44);
   for (int c = 0; c < 4; ++c) s.Cell(37 + c, SideCell(152, 376, kBesoli, Walk(2 * c), false, 76, g));
   s.T(2).D(37, 3).D(38, 2).D(39, 2).D(40, 2).Stop();
   for (int c = 0; c < 6; ++c) s.Cell(41 + c, SideCell(152, 376, kBesoli, Walk(c + 1), false, 76, g));
@@ -573,9 +579,9 @@ std::vector<ScriptArt> Wenu() {
   s.T(0).LoopA(2).Cells({0, 1, 2}).EndA().Cells({3, 4, 5, 6, 7, 8, 9}).Stop();
   s.Cell(10, FrontCell(368, 360, kWenu, Front(-0.5), 180, g));
   s.Cell(11, FrontCell(368, 360, kWenu, Front(0, drawkit::Eyes::Happy), 180, g));
-  s.T(1).D(10, 4).D(11, 6).Stop();
+  s.T(1).D(10, 10).D(11, 18).Stop();
   SpeakingCells(s, 12, 368, 360, kWenu, g);
-  SpeakingLoop(s.T(4), 12, 13, 14);
+  SpeakingLoop(s.T(4), 12, 13, 14, 15);
   s.Cell(15, SideCell(368, 360, kWenu, Twirl(0), false, 180, g));
   s.Cell(16, SideCell(368, 360, kWenu, Twirl(1), false, 180, g));
   s.T(2).D(15, 4).D(16, 4).D(15, 4).Stop();
@@ -595,7 +601,7 @@ std::vector<ScriptArt> Eotazeli() {
   s.T(1).D(6, 3).D(7, 3).Stop();
   s.Cell(8, SideCell(144, 352, kEo, Stand(), true, 72, ge));
   s.Cell(9, SideCell(144, 352, kEo, Wave(0), true, 72, ge));
-  s.T(2).D(8, 10).D(9, 8).Restart();
+  s.T(2).D(8, 10).D(9, 8).D(8).Stop();
   // Tazeli comes from the right to meet her.
   for (int c = 0; c < 6; ++c) s.Cell(30 + c, SideCell(144, 368, kTazeli, Walk(c + 2), false, 72, gt));
   s.T(3).Cells({30, 31, 32, 33, 34, 35}).Mark().Restart();
@@ -612,12 +618,12 @@ std::vector<ScriptArt> Eotazeli() {
   pair(40, 280, 80, 200, Stand(), Stand(), true);
   pair(41, 280, 80, 200, Wave(0), Wave(1), true);
   pair(42, 280, 90, 190, Twirl(0), Twirl(1), true);
-  s.T(5).D(40, 4).D(41, 6).D(42, 6).Stop();
+  s.T(5).D(40, 10).D(41, 12).D(42, 12).Stop();
   pair(43, 456, 160, 290, Twirl(1), Twirl(0), true);
   pair(44, 456, 200, 250, Fly(0), Fly(1), true);
   pair(45, 456, 290, 160, Twirl(0), Twirl(1), false);
   pair(46, 456, 160, 290, Stand(), Stand(), true);
-  s.T(6).D(43, 5).D(44, 5).D(45, 5).D(44, 5).D(46, 5).Stop();
+  s.T(6).D(43, 8).D(44, 8).D(45, 8).D(44, 8).D(43, 8).D(44, 8).D(45, 8).D(46, 12).Stop();
   // Eo leaves to the left; Tazeli stays.
   s.Cell(70, SideCell(184, 368, kEo, Stand(), false, 92, gt));
   s.Cell(71, SideCell(184, 368, kEo, Wave(0), false, 92, gt));
@@ -630,15 +636,15 @@ std::vector<ScriptArt> Eotazeli() {
 
   Script t("eotaze2.a");
   SpeakingCells(t, 0, 144, 352, kEo, ge);
-  SpeakingLoop(t.T(4), 0, 1, 2);
+  SpeakingLoop(t.T(4), 0, 1, 2, 40);
   t.Cell(3, SideCell(104, 368, kTazeli, Wave(0), false, 52, gt));
   t.Cell(4, SideCell(104, 368, kTazeli, Wave(1), false, 52, gt));
-  t.T(0).D(3, 4).D(4, 4).Restart();
+  t.T(0).D(3).Stop();  // she waves once: her next move follows at once
   t.Cell(5, FrontCell(104, 368, kTazeli, Front(-0.4), 52, gt));
   t.Cell(6, FrontCell(104, 368, kTazeli, Front(0), 52, gt));
   t.T(1).D(5, 4).D(6, 4).Stop();
   SpeakingCells(t, 7, 104, 368, kTazeli, gt);
-  SpeakingLoop(t.T(5), 7, 8, 9);
+  SpeakingLoop(t.T(5), 7, 8, 9, 20);
   t.Cell(10, SideCell(296, 368, kTazeli, Stand(), false, 200, gt));
   t.Cell(11, SideCell(296, 368, kTazeli, Wave(0), false, 200, gt));
   t.T(2).D(10, 3).D(11, 6).Stop();
@@ -664,9 +670,9 @@ std::vector<ScriptArt> Kuvo(const OpeningPalette& p) {
   s.T(0).Cells({0, 1, 2, 3, 4, 5}).Mark().Restart();
   s.Cell(6, FrontCell(248, 288, kKuvo, Front(0.5), 124, g));
   s.Cell(7, FrontCell(248, 288, kKuvo, Front(0), 124, g));
-  s.T(1).D(6, 3).D(7, 3).Stop();
+  s.T(1).D(6, 10).D(7, 14).Stop();
   SpeakingCells(s, 8, 248, 288, kKuvo, g);
-  SpeakingLoop(s.T(5), 8, 9, 10);
+  SpeakingLoop(s.T(5), 8, 9, 10, 5);
   s.Cell(11, SideCell(248, 288, kKuvo, Crouch(0.6), true, 110, g));
   s.Cell(12, SideCell(248, 288, kKuvo, Fly(0), true, 110, g - 20));
   s.Cell(13, SideCell(248, 288, kKuvo, Fly(1), true, 110, g - 40));
@@ -691,7 +697,7 @@ std::vector<ScriptArt> Kuvo(const OpeningPalette& p) {
                     }});
   }
   Track t = s.T(4);
-  for (int k = 0; k < kPieces; ++k) t.D(20 + k, 2);
+  for (int k = 0; k < kPieces; ++k) t.D(20 + k, 3);
   t.Stop();
   return {s.Done()};
 }

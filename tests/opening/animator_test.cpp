@@ -221,5 +221,41 @@ TEST(OvtAnimator, NextCommandAsTheDirectorReadsIt) {
   }
 }
 
+// The animator counts the cells it had to cut: out of the sheet, or out of
+// the canvas at the base position.
+TEST(OvtAnimator, CountsTheCellsItCuts) {
+  formats::OpeningCanvas sheet, canvas;
+  ASSERT_TRUE(sheet.Allocate(16, 8));
+  ASSERT_TRUE(canvas.Allocate(12, 6));
+  const struct {
+    const char* what;
+    AnimCell cell;
+    int32_t baseX, baseY;
+    uint64_t clipped;
+  } cases[] = {
+      {"inside both", {0, 0, 0, 12, 6, 0, 0, {}}, 0, 0, 0},
+      {"its last column in the sheet", {0, 4, 2, 12, 6, 0, 0, {}}, 0, 0, 0},
+      {"past the sheet's right side", {0, 8, 0, 12, 6, 0, 0, {}}, 0, 0, 1},
+      {"past the sheet's foot", {0, 0, 4, 8, 6, 0, 0, {}}, 0, 0, 1},
+      {"past the canvas's right side", {0, 0, 0, 8, 4, 8, 0, {}}, 0, 0, 1},
+      {"pushed off the canvas by the base", {0, 0, 0, 8, 4, 0, 0, {}}, 0, 3, 1},
+      {"left of the canvas", {0, 0, 0, 8, 4, 0, 0, {}}, -1, 0, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    formats::AnimFile anim;
+    anim.cells.push_back(c.cell);
+    std::vector<uint8_t> bytes;
+    ASSERT_TRUE(formats::WriteAnim(anim, &bytes, nullptr));
+    OvtAnimator a;
+    ASSERT_TRUE(a.Load(bytes, nullptr));
+    a.Point(&canvas, &sheet);
+    a.baseX = c.baseX;
+    a.baseY = c.baseY;
+    a.DrawCell(0);
+    EXPECT_EQ(a.clippedCells(), c.clipped);
+  }
+}
+
 }  // namespace
 }  // namespace opening

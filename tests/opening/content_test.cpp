@@ -88,7 +88,23 @@ TEST_F(OpeningContent, ArchiveListsAndVerifiesWithTheTool) {
   for (const char* name : {"opbg.gp0", "sakura.gp0", "sakura01.a", "sakura26.a", "prev.bmp", "op3.wav", "kuvo_.wav"}) {
     EXPECT_NE(r.out.find(name), std::string::npos) << name << "\n" << r.out;
   }
-  EXPECT_GE(archive_->Entries().size(), 44u);
+  EXPECT_EQ(archive_->Entries().size(), 82u);
+}
+
+// The heroines' sheets fit the player's staging buffer and decode to their sizes.
+TEST_F(OpeningContent, SheetsFitTheStagingBufferAndHaveTheirSizes) {
+  const struct {
+    const char* name;
+    int width, height;
+  } sheets[] = {{"dolineza.gp0", 4064, 3168}, {"pulka.gp0", 2816, 1472},   {"yubo.gp0", 2800, 1920},
+                {"casuri.gp0", 2520, 720},    {"casusev.gp0", 3072, 2888}, {"sevra.gp0", 3080, 376},
+                {"quensorv.gp0", 3488, 2072}, {"besoli.gp0", 2432, 1504},  {"wenu.gp0", 3680, 1440},
+                {"eotazeli.gp0", 3976, 2560}, {"kuvo.gp0", 3840, 2496}};
+  for (const auto& s : sheets) {
+    const std::vector<uint8_t> stream = Entry(s.name);
+    EXPECT_LE(stream.size(), formats::kOvtStagingBytes) << s.name;
+    EXPECT_EQ(formats::Gp0DecodedLength(stream, SIZE_MAX), size_t(s.width) * s.height + 1024) << s.name;
+  }
 }
 
 TEST_F(OpeningContent, PicturesHaveTheirSizesOnePaletteAndTheirOwnColours) {
@@ -96,7 +112,11 @@ TEST_F(OpeningContent, PicturesHaveTheirSizesOnePaletteAndTheirOwnColours) {
     const char* name;
     int width, height;
     int first, end;  // colours used, besides 0
-  } pictures[] = {{"opbg.gp0", 640, 480, 1, 96}, {"sakura.gp0", 192, 192, 96, 104}};
+  } pictures[] = {{"opbg.gp0", 640, 480, 1, 96},       {"sakura.gp0", 192, 192, 96, 104},   {"doliimg.gp0", 864, 840, 1, 256},
+                  {"nezaimg.gp0", 864, 840, 1, 256},    {"pulkaimg.gp0", 864, 840, 1, 256},  {"yuboimg.gp0", 864, 840, 1, 256},
+                  {"casurimg.gp0", 864, 840, 1, 256},   {"sevraimg.gp0", 864, 840, 1, 256},  {"quenimg.gp0", 864, 840, 1, 256},
+                  {"sorviimg.gp0", 864, 840, 1, 256},   {"besolimg.gp0", 864, 840, 1, 256},  {"wenuimg.gp0", 864, 840, 1, 256},
+                  {"eoimg.gp0", 864, 840, 1, 256},      {"tazelimg.gp0", 864, 840, 1, 256},  {"kuvoimg.gp0", 864, 840, 1, 256}};
   std::array<uint8_t, formats::kGp0PaletteBytes> palette{};
   bool first = true;
   for (const Picture& p : pictures) {
@@ -117,8 +137,9 @@ TEST_F(OpeningContent, PicturesHaveTheirSizesOnePaletteAndTheirOwnColours) {
         break;
       }
     }
-    if (std::string(p.name) == "opbg.gp0") {
-      EXPECT_EQ(std::count(canvas.pixels(), canvas.pixels() + canvas.PixelCount(), 0), 0) << "the background has no holes";
+    if (std::string(p.name) != "sakura.gp0") {
+      // The background and the band's pictures are copied opaque: a hole would show black.
+      EXPECT_EQ(std::count(canvas.pixels(), canvas.pixels() + canvas.PixelCount(), 0), 0) << p.name << " has holes";
     }
   }
   EXPECT_EQ(palette[0] | palette[1] | palette[2], 0) << "colour 0 is black";

@@ -118,8 +118,72 @@ class OvtProgram : public ::testing::Test {
   uint32_t Rgb(const platform::PaletteEntry& e) { return uint32_t{e.red} << 16 | uint32_t{e.green} << 8 | e.blue; }
   void Sleep(uint32_t ms) { P().clock().Sleep(ms); }
 
+  // The state changes so far: (from, to, frame in which `from` acted).
+  struct Change {
+    int32_t from, to;
+    uint64_t frame;
+  };
+  std::vector<Change> Changes() {
+    std::vector<Change> out;
+    for (const std::string& line : TraceLines()) {
+      std::istringstream in(line);
+      uint64_t ms = 0, frame = 0;
+      std::string word;
+      int32_t from = 0, to = 0;
+      if (in >> ms >> frame >> word && word == "state" && in >> from >> to) out.push_back({from, to, frame});
+    }
+    return out;
+  }
+  // The frame in which `state` acted (the last time).
+  uint64_t Acted(int32_t state) {
+    uint64_t frame = 0;
+    bool found = false;
+    for (const Change& c : Changes())
+      if (c.from == state) frame = c.frame, found = true;
+    EXPECT_TRUE(found) << "state " << state << " never acted";
+    return frame;
+  }
+  // Frame steps until the director leaves `state` (or a limit of frames).
+  bool StepUntilLeft(CMainWnd& w, int32_t state, int limit = 20000) {
+    for (int i = 0; i < limit && w.playing(); ++i) {
+      if (w.director().state != state) return true;
+      Sleep(42);
+      w.FrameStep();
+    }
+    return w.director().state != state;
+  }
+  bool StepUntilIn(CMainWnd& w, int32_t state, int limit = 20000) {
+    for (int i = 0; i < limit && w.playing(); ++i) {
+      if (w.director().state == state) return true;
+      Sleep(42);
+      w.FrameStep();
+    }
+    return w.director().state == state;
+  }
+  // Starts the presentation and lets the director go from `state`.
+  CMainWnd& From(int32_t state) {
+    CMainWnd& w = Started();
+    w.director().state = state;
+    w.director().held = false;
+    return w;
+  }
+
   std::unique_ptr<ovttest::Machine> m_;
   std::vector<std::unique_ptr<OpeningApp>> apps_;
 };
+
+// The states of one pass, from the first scene to the way round again.
+inline std::vector<int32_t> PassStates() {
+  std::vector<int32_t> states;
+  const std::pair<int32_t, int32_t> runs[] = {{100, 118}, {200, 209}, {300, 312}, {400, 411}, {500, 513},
+                                              {600, 615}, {700, 716}, {800, 808}, {900, 900}, {902, 911},
+                                              {1000, 1010}, {1100, 1117}, {1200, 1208}, {1300, 1312}};
+  for (const auto& [from, to] : runs)
+    for (int32_t s = from; s <= to; ++s) states.push_back(s);
+  states.push_back(1);
+  return states;
+}
+
+
 
 }  // namespace opening

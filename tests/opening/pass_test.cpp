@@ -1,0 +1,114 @@
+// The opening with the archive the build made: a pass from the first
+// heroine to the way round again, watched frame by frame. No cell is cut to
+// its sheet or canvas, figures stay above the screen's foot, a figure shows
+// one track at a time, every cell the director waits for or reacts to comes,
+// every wait ends, and the pass lasts 4½ to 6½ minutes. Under the
+// sanitizers the first two heroines' scenes and the finale, started directly.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+
+#include "tests/opening/ovt_program.h"
+#include "tests/support/sanitized.h"
+#include "tests/support/tool_run.h"
+
+namespace opening {
+namespace {
+
+// A cell the director waits for or reacts to, in the state that looks for
+// it (Neza's last step in 114 or in 115, which goes on with 114's walk).
+struct Cue {
+  int32_t state;
+  bool second;
+  int track, cell;
+  int32_t orState = 0;
+};
+constexpr Cue kCues[] = {{105, false, 3, 30},  {114, true, 5, 74, 115}, {200, true, 2, 37},   {201, true, 3, 57},
+                         {402, false, 1, 11},  {410, false, 3, 37},     {503, false, 2, 15},  {601, true, 5, 38},
+                         {602, false, 7, 78},  {604, true, 6, 52},      {1115, false, 7, 73}, {1311, false, 4, 47}};
+
+class OpeningPass : public OvtProgram {
+ protected:
+  OpeningPass() : OvtProgram(Silent()) {}
+  static platform::CommonOptions Silent() {
+    platform::CommonOptions o;
+    o.noSound = true;
+    return o;
+  }
+  void PutBuilt() { Put(testsupport::Slurp(testsupport::Built("ovt.arc"))); }
+
+  // Steps frames from state `from` until the director reaches `until`
+  // (having left `from`), checking every frame; the cues seen.
+  std::set<int32_t> Watch(CMainWnd& w, int32_t until, int limit) {
+    std::set<int32_t> cues;
+    bool left = false;
+    for (int i = 0; i < limit && w.playing(); ++i) {
+      const Director& d = w.director();
+      if (d.state != until) left = true;
+      if (left && d.state == until) break;
+      for (const Cue& c : kCues) {
+        const OvtAnimator& a = c.second ? w.secondAnimator() : w.mainAnimator();
+        if ((d.state == c.state || d.state == c.orState) && a.NextCell(c.track) == c.cell) cues.insert(c.state);
+      }
+      auto check = [&](const char* which, bool shown, const OvtAnimator& a, const formats::OpeningCanvas& canvas, int32_t y) {
+        if (!shown) return;
+        EXPECT_LE(y + canvas.height(), 480) << which << " figure below the screen in state " << d.state;
+        int running = 0;
+        for (int k = 0; k < static_cast<int>(formats::kAnimTracks); ++k) running += a.Stopped(k) ? 0 : 1;
+        EXPECT_LE(running, 1) << which << " figure runs two tracks at once in state " << d.state;
+      };
+      check("main", d.mainShown || d.drawsIntoBackground, w.mainAnimator(), w.mainFigure(), d.mainY);
+      check("second", d.secondShown, w.secondAnimator(), w.secondFigure(), d.secondY);
+      if (HasFailure()) break;
+      Sleep(42);
+      w.FrameStep();
+    }
+    EXPECT_EQ(w.director().state, until) << "a wait that did not end";
+    EXPECT_EQ(w.mainAnimator().clippedCells(), 0u);
+    EXPECT_EQ(w.secondAnimator().clippedCells(), 0u);
+    return cues;
+  }
+};
+
+TEST_F(OpeningPass, AWholePassShowsEveryCueEndsEveryWaitAndLastsItsTime) {
+  if (testsupport::kSanitized) GTEST_SKIP() << "the whole pass runs in the release build";
+  PutBuilt();
+  CMainWnd& w = Started({}, true);
+  const std::set<int32_t> cues = Watch(w, 100, 10000);
+  ASSERT_TRUE(w.playing()) << w.failure();
+  for (const Cue& c : kCues) EXPECT_TRUE(cues.count(c.state)) << "no cell " << c.cell << " in state " << c.state;
+  // Every state once, in order.
+  const std::vector<Change> changes = Changes();
+  const std::vector<int32_t> pass = PassStates();
+  ASSERT_EQ(changes.size(), pass.size() + 1);
+  for (size_t i = 0; i < pass.size(); ++i) EXPECT_EQ(changes[i + 1].from, pass[i]) << i;
+  // From the first heroine to the fade out: 4½ to 6½ minutes.
+  uint64_t startMs = 0, endMs = 0;
+  for (const std::string& line : TraceLines()) {
+    if (line.ends_with(" state 0 100")) startMs = std::stoull(line);
+    if (line.ends_with(" state 1312 1")) endMs = std::stoull(line);
+  }
+  EXPECT_GE(endMs - startMs, 270000u);
+  EXPECT_LE(endMs - startMs, 390000u);
+  const std::vector<std::string> events = Events();
+  EXPECT_EQ(std::count(events.begin(), events.end(), "play kuvo_.wav"), 1);
+}
+
+TEST_F(OpeningPass, TheFirstScenesAndTheFinaleStartedDirectly) {
+  PutBuilt();
+  CMainWnd& w = Started();
+  w.director().held = false;
+  std::set<int32_t> cues = Watch(w, 300, 3000);
+  w.director().state = 1300;
+  const std::set<int32_t> finale = Watch(w, 100, 3000);
+  cues.insert(finale.begin(), finale.end());
+  for (const Cue& c : kCues) {
+    if (c.state < 300 || c.state > 1300) {
+      EXPECT_TRUE(cues.count(c.state)) << "no cell " << c.cell << " in state " << c.state;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace opening
