@@ -704,6 +704,8 @@ std::vector<ScriptArt> Kuvo(const OpeningPalette& p) {
 
 }  // namespace
 
+drawkit::Image WalkingDoliva(int phase) { return SideCell(152, 352, kDoliva, Walk(phase), true, 70, 350).draw(); }
+
 std::vector<SheetArt> HeroineSheets(const OpeningPalette& p) {
   std::vector<ScriptArt> casusev = Casusev();
   std::vector<SheetArt> sheets;

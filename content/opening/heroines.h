@@ -75,6 +75,10 @@ struct PictureArt {
 std::vector<PictureArt> HeroinePictures();
 drawkit::Image HeroinePicture(const OpeningPalette& p, Heroine h);
 
+// Doliva walking (phase 0–7 of her walk), as on her sheet: a 152 × 352
+// canvas facing right, her soles on row 350.
+drawkit::Image WalkingDoliva(int phase);
+
 // A sheet drawn and its scripts' cell tables filled in: identical cells share
 // one rectangle; cells are packed in rows. False (with a reason) when they do
 // not fit.
