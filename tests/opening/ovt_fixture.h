@@ -63,18 +63,23 @@ inline std::vector<uint8_t> Gp0(int32_t w, int32_t h, const std::function<uint8_
 // zeros (the ring starts as zeros and stays so), then the palette as
 // literals. Quick to make and to read even for the largest sheets.
 inline std::vector<uint8_t> BlankGp0(int32_t w, int32_t h) {
+  const size_t zeros = static_cast<size_t>(w) * h, matches = zeros / 18, groups = matches / 8;
+  // Whole groups of eight matches: a flag byte of 0 and eight (0, 0x0F).
+  std::vector<uint8_t> out(groups * 17, 0);
+  for (size_t g = 0; g < groups; ++g)
+    for (size_t k = 0; k < 8; ++k) out[g * 17 + 2 + 2 * k] = 0x0F;
+  // The rest item by item: left-over matches, the last zeros, the palette.
   struct Item {
     bool literal;
     uint8_t a, b;  // a literal's byte; a match's two bytes
   };
   std::vector<Item> items;
-  size_t zeros = static_cast<size_t>(w) * h;
-  for (; zeros >= 18; zeros -= 18) items.push_back({false, 0, 0x0F});
-  if (zeros >= 3) items.push_back({false, 0, static_cast<uint8_t>(zeros - 3)});
-  for (; zeros > 0 && zeros < 3; --zeros) items.push_back({true, 0, 0});
+  for (size_t k = groups * 8; k < matches; ++k) items.push_back({false, 0, 0x0F});
+  size_t rest = zeros % 18;
+  if (rest >= 3) items.push_back({false, 0, static_cast<uint8_t>(rest - 3)});
+  for (; rest > 0 && rest < 3; --rest) items.push_back({true, 0, 0});
   for (int i = 0; i < 256; ++i)
     for (int b : {i, 200 - i, 50, 0}) items.push_back({true, static_cast<uint8_t>(b), 0});
-  std::vector<uint8_t> out;
   for (size_t g = 0; g < items.size(); g += 8) {
     uint8_t flags = 0;
     const size_t n = std::min<size_t>(8, items.size() - g);

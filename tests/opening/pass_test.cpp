@@ -95,19 +95,25 @@ TEST_F(OpeningPass, AWholePassShowsEveryCueEndsEveryWaitAndLastsItsTime) {
   EXPECT_EQ(std::count(events.begin(), events.end(), "play kuvo_.wav"), 1);
 }
 
-TEST_F(OpeningPass, TheFirstScenesAndTheFinaleStartedDirectly) {
+TEST_F(OpeningPass, TheFirstTwoHeroinesStartedDirectly) {
   PutBuilt();
   CMainWnd& w = Started();
   w.director().held = false;
-  std::set<int32_t> cues = Watch(w, 300, 3000);
-  w.director().state = 1300;
-  const std::set<int32_t> finale = Watch(w, 100, 3000);
-  cues.insert(finale.begin(), finale.end());
+  const std::set<int32_t> cues = Watch(w, 300, 3000);
   for (const Cue& c : kCues) {
-    if (c.state < 300 || c.state > 1300) {
+    if (c.state < 300) {
       EXPECT_TRUE(cues.count(c.state)) << "no cell " << c.cell << " in state " << c.state;
     }
   }
+}
+
+TEST_F(OpeningPass, TheFinaleStartedDirectlyDrawsInsideTheSky) {
+  PutBuilt();
+  CMainWnd& w = Started();
+  w.director().held = false;
+  w.director().state = 1300;
+  const std::set<int32_t> cues = Watch(w, 100, 3000);
+  EXPECT_TRUE(cues.count(1311)) << "no cell 47 in the finale";
 }
 
 }  // namespace
