@@ -7,8 +7,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <set>
 
+#include "formats/byte_source.h"
+#include "formats/ovt_archive.h"
+#include "formats/wav.h"
 #include "tests/opening/ovt_program.h"
 #include "tests/support/sanitized.h"
 #include "tests/support/tool_run.h"
@@ -114,6 +118,66 @@ TEST_F(OpeningPass, TheFinaleStartedDirectlyDrawsInsideTheSky) {
   w.director().state = 1300;
   const std::set<int32_t> cues = Watch(w, 100, 3000);
   EXPECT_TRUE(cues.count(1311)) << "no cell 47 in the finale";
+}
+
+// With sound: every voice starts in the step that asks for it (within one
+// refill tick of 50 ms) and plays whole, and the music never stops.
+class SoundedPass : public OvtProgram {};
+
+TEST_F(SoundedPass, VoicesStartAtTheirPlayLinesAndPlayWholeOverMusicThatNeverStops) {
+  if (testsupport::kSanitized) GTEST_SKIP() << "the whole pass runs in the release build";
+  const std::string archive = testsupport::Slurp(testsupport::Built("ovt.arc"));
+  Put(archive);
+  // The voices' lengths, from the archive itself.
+  std::map<std::string, uint32_t> lengthMs;
+  {
+    formats::OvtArchive reader(std::make_unique<formats::MemoryFile>(std::vector<uint8_t>(archive.begin(), archive.end())));
+    ASSERT_TRUE(reader.Ready());
+    for (const formats::OvtEntry& e : reader.Entries()) {
+      const std::string name(e.Name());
+      if (!name.ends_with(".wav") || name == "op3.wav") continue;
+      std::vector<uint8_t> bytes;
+      ASSERT_TRUE(reader.Read(e, bytes));
+      formats::WavInfo info;
+      ASSERT_TRUE(formats::WalkWav(bytes, &info, nullptr)) << name;
+      ASSERT_TRUE(info.fact_samples.has_value()) << name;
+      lengthMs[name] = static_cast<uint32_t>(*info.fact_samples * 1000ull / 22050);
+    }
+  }
+  CMainWnd& w = Started({}, true);
+  ASSERT_TRUE(StepUntilIn(w, 1, 10000));
+  ASSERT_TRUE(StepUntilIn(w, 100, 200));
+  const std::vector<std::string> sound = P().headlessSound().LogLines();
+  // "MS play 2 loop" and "MS stop 2" for the voice buffer; the music is buffer 1.
+  std::vector<std::pair<uint32_t, std::string>> plays, stops;
+  for (const std::string& l : sound) {
+    std::istringstream in(l);
+    uint32_t ms = 0;
+    std::string what, buffer;
+    in >> ms >> what >> buffer;
+    if (buffer == "1") {
+      EXPECT_NE(what, "stop") << "the music stopped: " << l;
+    }
+    if (buffer == "2" && (what == "play" || what == "stop")) (what == "play" ? plays : stops).emplace_back(ms, l);
+  }
+  size_t voices = 0;
+  for (const std::string& line : TraceLines()) {
+    const size_t at = line.find(" play ");
+    if (at == std::string::npos || line.ends_with("op3.wav")) continue;
+    const std::string name = line.substr(at + 6);
+    const uint32_t asked = static_cast<uint32_t>(std::stoul(line));
+    SCOPED_TRACE(name);
+    ++voices;
+    auto play = std::find_if(plays.begin(), plays.end(), [&](const auto& p) { return p.first >= asked; });
+    ASSERT_NE(play, plays.end());
+    EXPECT_LE(play->first - asked, 50u);
+    auto stop = std::find_if(stops.begin(), stops.end(), [&](const auto& p) { return p.first > play->first; });
+    ASSERT_NE(stop, stops.end());
+    // Whole: it stops once its last sample has played, a refill tick later at most.
+    EXPECT_GE(stop->first - play->first, lengthMs.at(name));
+    EXPECT_LE(stop->first - play->first, lengthMs.at(name) + 100);
+  }
+  EXPECT_EQ(voices, 14u);
 }
 
 }  // namespace
