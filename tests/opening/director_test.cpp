@@ -21,16 +21,6 @@ class Director : public OvtProgram {
   explicit Director(platform::CommonOptions o = {}) : OvtProgram(o) {}
 };
 
-// The frames of each speech block: the first tile is held h frames after
-// its 33 frames of dissolve, the sixth state acts once all five tiles and
-// the dissolve back are done.
-struct SpeechCase {
-  int32_t first, hold, whole;
-};
-constexpr SpeechCase kSpeeches[] = {{106, 60, 513}, {201, 50, 463}, {303, 30, 363}, {402, 44, 433}, {503, 20, 313},
-                                    {607, 12, 273}, {704, 20, 313}, {800, 38, 403}, {903, 44, 433}, {1002, 15, 288},
-                                    {1103, 40, 413}, {1200, 20, 313}, {1302, 5, 238}};
-
 // `sorviLoaded`: the frame in which state 715's picture had come in (its
 // load runs frame steps of its own, and the countdown starts after it).
 void ExpectPaceOfAPass(const std::function<uint64_t(int32_t)>& acted, uint64_t sorviLoaded) {

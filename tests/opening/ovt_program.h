@@ -173,6 +173,16 @@ class OvtProgram : public ::testing::Test {
 };
 
 // The states of one pass, from the first scene to the way round again.
+// The frames of each speech block: the first tile is held h frames after
+// its 33 frames of dissolve, the sixth state acts once all five tiles and
+// the dissolve back are done.
+struct SpeechCase {
+  int32_t first, hold, whole;
+};
+inline constexpr SpeechCase kSpeeches[] = {{106, 60, 513}, {201, 50, 463}, {303, 30, 363}, {402, 44, 433}, {503, 20, 313},
+                                    {607, 12, 273}, {704, 20, 313}, {800, 38, 403}, {903, 44, 433}, {1002, 15, 288},
+                                    {1103, 40, 413}, {1200, 20, 313}, {1302, 5, 238}};
+
 inline std::vector<int32_t> PassStates() {
   std::vector<int32_t> states;
   const std::pair<int32_t, int32_t> runs[] = {{100, 118}, {200, 209}, {300, 312}, {400, 411}, {500, 513},

@@ -178,6 +178,10 @@ TEST_F(SoundedPass, VoicesStartAtTheirPlayLinesAndPlayWholeOverMusicThatNeverSto
     EXPECT_LE(stop->first - play->first, lengthMs.at(name) + 100);
   }
   EXPECT_EQ(voices, 14u);
+  // Each voice ends before its block: the blocks keep the pace they have without sound.
+  for (const SpeechCase& c : kSpeeches) {
+    EXPECT_EQ(Acted(c.first + 6) - Acted(c.first), static_cast<uint64_t>(c.whole)) << "speech from " << c.first;
+  }
 }
 
 }  // namespace
