@@ -16,9 +16,9 @@ namespace {
 
 using ovttest::Archive;
 
-class Director : public OvtProgram {
+class DirectorScenes : public OvtProgram {
  protected:
-  explicit Director(platform::CommonOptions o = {}) : OvtProgram(o) {}
+  explicit DirectorScenes(platform::CommonOptions o = {}) : OvtProgram(o) {}
 };
 
 // `sorviLoaded`: the frame in which state 715's picture had come in (its
@@ -34,9 +34,9 @@ void ExpectPaceOfAPass(const std::function<uint64_t(int32_t)>& acted, uint64_t s
   EXPECT_EQ(acted(1312) - acted(1311), 48u);
 }
 
-class SilentDirector : public Director {
+class SilentDirector : public DirectorScenes {
  protected:
-  SilentDirector() : Director(Silent()) {}
+  SilentDirector() : DirectorScenes(Silent()) {}
   static platform::CommonOptions Silent() {
     platform::CommonOptions o;
     o.noSound = true;
@@ -93,7 +93,7 @@ TEST_F(SilentDirector, APassRunsEveryStateOnceInOrderAndTheNextPassRepeatsItsPac
   EXPECT_EQ(FrameOf("faded") - FrameOf("fade in"), 17u);
 }
 
-TEST_F(Director, WithSoundEveryBlockKeepsItsPaceAndEachVoiceIsAskedForInItsFirstState) {
+TEST_F(DirectorScenes, WithSoundEveryBlockKeepsItsPaceAndEachVoiceIsAskedForInItsFirstState) {
   // Each block on its own, started a little before it (under the sanitizers
   // the last, the shortest).
   const struct {
@@ -129,7 +129,7 @@ TEST_F(Director, WithSoundEveryBlockKeepsItsPaceAndEachVoiceIsAskedForInItsFirst
             lines.end());
 }
 
-TEST_F(Director, TheFinaleDrawsIntoTheBackgroundAndTheNextPassLoadsItAgain) {
+TEST_F(DirectorScenes, TheFinaleDrawsIntoTheBackgroundAndTheNextPassLoadsItAgain) {
   Put();
   CMainWnd& w = From(1300);
   ASSERT_TRUE(StepUntilIn(w, 1311)) << w.director().state;
@@ -150,7 +150,7 @@ TEST_F(Director, TheFinaleDrawsIntoTheBackgroundAndTheNextPassLoadsItAgain) {
   EXPECT_EQ(FrameOf("faded") - FrameOf("fade in"), 17u);
 }
 
-TEST_F(Director, ThePickUpClearsOnlyWhatLiesInsideTheSecondCanvas) {
+TEST_F(DirectorScenes, ThePickUpClearsOnlyWhatLiesInsideTheSecondCanvas) {
   const struct {
     int32_t w, h;
     int32_t clearedW, clearedH;  // of the 24 x 24 from column 198, row 348
@@ -179,7 +179,7 @@ TEST_F(Director, ThePickUpClearsOnlyWhatLiesInsideTheSecondCanvas) {
   }
 }
 
-TEST_F(Director, TheFreedSecondSheetIsLetGoByItsAnimator) {
+TEST_F(DirectorScenes, TheFreedSecondSheetIsLetGoByItsAnimator) {
   Put();
   CMainWnd& w = From(500);
   ASSERT_TRUE(StepUntilIn(w, 501));
@@ -197,7 +197,7 @@ TEST_F(Director, TheFreedSecondSheetIsLetGoByItsAnimator) {
   EXPECT_EQ(w.secondAnimator().source(), &w.sheet());
 }
 
-TEST_F(Director, WhatAScenesLoadsIsMissingOrBrokenTheBoxEndsIt) {
+TEST_F(DirectorScenes, WhatAScenesLoadsIsMissingOrBrokenTheBoxEndsIt) {
   const struct {
     int32_t from;
     const char* entry;
