@@ -122,9 +122,26 @@ void OvtAnimator::RunTrack(TrackState& t, std::span<const uint8_t> script) {
   }
 }
 
+int OvtAnimator::NextCommand(int k) const {
+  const TrackState& t = track(k);
+  if (t.wait != 0) return formats::kAnimWait;
+  const std::span<const uint8_t> s = script(k);
+  if (t.position >= s.size() || s[t.position] == formats::kAnimHalt) return formats::kAnimStop;
+  return s[t.position];
+}
+
+int OvtAnimator::NextCell(int k) const {
+  const int command = NextCommand(k);
+  return command >= formats::kAnimFirstDraw ? command - formats::kAnimFirstDraw : -1;
+}
+
 void OvtAnimator::DrawCell(int cell) {
   if (cell < 0 || cell >= static_cast<int>(cells_.size()) || !source_ || !destination_) return;
   const formats::AnimCell& c = cells_[static_cast<size_t>(cell)];
+  const int64_t x = int64_t{baseX} + c.dx, y = int64_t{baseY} + c.dy;
+  if (c.sx + c.width > source_->width() || c.sy + c.height > source_->height() || x < 0 || y < 0 ||
+      x + c.width > destination_->width() || y + c.height > destination_->height())
+    ++clipped_;
   CopyRect(*source_, c.sx, c.sy, c.width, c.height, *destination_, baseX + c.dx, baseY + c.dy);
 }
 

@@ -56,6 +56,15 @@ class OvtAnimator {
   // to the first that ends its frame.
   void Step();
 
+  // The command track k runs in this frame, whatever its state: the wait
+  // command while it waits, the stop command for 255 and past the script's
+  // end, otherwise the byte at its position.
+  int NextCommand(int k) const;
+  // The cell that command draws (byte − 20; 150 counts as cell 130), or -1
+  // when it is no drawing command.
+  int NextCell(int k) const;
+  bool Stopped(int k) const { return track(k).state == TrackState::kStopped; }
+
   TrackState& track(int k) { return tracks_[static_cast<size_t>(k)]; }
   const TrackState& track(int k) const { return tracks_[static_cast<size_t>(k)]; }
   std::span<const uint8_t> script(int k) const { return scripts_[static_cast<size_t>(k)]; }
@@ -68,6 +77,9 @@ class OvtAnimator {
   // offset, cut to the source and the destination; a cell the table lacks
   // draws nothing.
   void DrawCell(int cell);
+  // Cells drawn so far that had to be cut (a sign of a script that does not
+  // fit its sheet or canvas).
+  uint64_t clippedCells() const { return clipped_; }
 
  private:
   // Runs commands of track k until one ends its frame (or the track stops).
@@ -78,6 +90,7 @@ class OvtAnimator {
   std::array<TrackState, formats::kAnimTracks> tracks_{};
   std::vector<formats::AnimCell> cells_;
   std::array<std::vector<uint8_t>, formats::kAnimTracks> scripts_;
+  uint64_t clipped_ = 0;
 };
 
 // Copies the rectangle (sx, sy, w, h) of `source` to (dx, dy) of `dest`,

@@ -1,11 +1,15 @@
-// The scene director: its start (state 0). The scenes themselves follow in
-// states 100 and on; until they are written the presentation rests in 100
-// with the background, the petals and the music.
+// The scene director: the start (state 0), thirteen heroines walking in,
+// speaking while their pictures dissolve in the band and walking off
+// (states 100–1312), and the way round again (state 1).
+#include <algorithm>
 #include <cstdio>
+#include <initializer_list>
 
+#include "opening/director_tables.h"
 #include "opening/main_wnd.h"
 
 namespace opening {
+using namespace director;
 namespace {
 
 constexpr int32_t kFirstScene = 100;
@@ -24,13 +28,80 @@ void CMainWnd::GoTo(int32_t state) {
 }
 
 void CMainWnd::DirectorStep() {
-  switch (director_.state) {
-    case 0:
-      if (DirectorStart()) GoTo(kFirstScene);
-      break;
-    default:
-      break;
+  if (director_.state == 0) {
+    if (DirectorStart()) GoTo(kFirstScene);
+    return;
   }
+  if (director_.held) return;
+  if (director_.state == 1) {
+    if (DirectorRestart()) GoTo(kFirstScene);
+    return;
+  }
+  // States 2–5 after a speech's first state: the tiles and the way back.
+  // State 1305 clears the sky of petals before its tile.
+  for (const SpeechBlock* b : kSpeeches) {
+    if (director_.state > b->first && director_.state <= b->first + 5) {
+      if (director_.state == 1305 && !dissolve_.active) petals_.PetalEnding();
+      SpeechNext(*b);
+      return;
+    }
+  }
+  DirectorScene();
+}
+
+bool CMainWnd::DirectorRestart() {
+  if (!LoadPicture("opbg.gp0", background_)) return false;
+  petals_.PetalCalm();
+  petals_.PrefillPetals();
+  return PaletteFadeIn(background_.palette);
+}
+
+void CMainWnd::SpeechOpen(const SpeechBlock& b) {
+  PlayVoice(b.voice);
+  CopyRect(background_, 0, 0, kBandWidth, kBandHeight, band_, 0, 0);
+  dissolve_.hold = b.hold;
+  StartDissolve(kTiles[0].x, kTiles[0].y, kTileW, kTileH, b.right ? kBandSide : 0, 0);
+  GoTo(b.first + 1);
+}
+
+void CMainWnd::SpeechNext(const SpeechBlock& b) {
+  if (dissolve_.active) return;
+  const int32_t i = director_.state - b.first;
+  if (i == 5) {
+    DissolveBack();
+  } else {
+    // The tiles alternate sides: 0, 208, 0, … from the left, 208, 0, … from the right.
+    const bool right = (i % 2 == 1) != b.right;
+    dissolve_.hold = b.hold;
+    StartDissolve(kTiles[i].x, kTiles[i].y, kTileW, kTileH, right ? kBandSide : 0, 0);
+  }
+  GoTo(director_.state + 1);
+}
+
+bool CMainWnd::VoiceOver() { return !dissolve_.active && (VoiceStatus() & platform::kSoundStatusPlaying) == 0; }
+
+void CMainWnd::ResizeMain(int32_t w, int32_t h, const formats::OpeningCanvas* source) {
+  mainFigure_.Resize(w, h);
+  mainAnimator_.Point(&mainFigure_, source);
+}
+
+void CMainWnd::ResizeSecond(int32_t w, int32_t h) {
+  secondFigure_.Resize(w, h);
+  secondAnimator_.Point(&secondFigure_, &sheet_);
+}
+
+void CMainWnd::ClearSecondFigure(int32_t x, int32_t y, int32_t w, int32_t h) {
+  const int32_t x0 = std::max(x, 0), x1 = std::min(x + w, secondFigure_.width());
+  const int32_t y0 = std::max(y, 0), y1 = std::min(y + h, secondFigure_.height());
+  for (int32_t row = y0; row < y1; ++row)
+    for (int32_t col = x0; col < x1; ++col)
+      secondFigure_.pixels()[static_cast<size_t>(row) * secondFigure_.width() + col] = 0;
+}
+
+void CMainWnd::FreeSecondSheet() {
+  if (secondAnimator_.source() == secondSheet_.get()) secondAnimator_.Point(secondAnimator_.destination(), nullptr);
+  if (mainAnimator_.source() == secondSheet_.get()) mainAnimator_.Point(mainAnimator_.destination(), nullptr);
+  secondSheet_.reset();
 }
 
 bool CMainWnd::DirectorStart() {

@@ -61,6 +61,17 @@ struct Director {
   bool drawsIntoBackground = false;
   int32_t mainX = 0, mainY = 0;
   int32_t secondX = 0, secondY = 0;
+  // A test may hold the director where it stands once it has started.
+  bool held = false;
+};
+
+// A heroine's speech: six states from `first`, her voice, the frames each
+// tile is held, and on which side of the band the first tile shows.
+struct SpeechBlock {
+  int32_t first;
+  const char* voice;
+  int32_t hold;
+  bool right;
 };
 
 class CMainWnd final : public platform::WindowHandler {
@@ -172,7 +183,25 @@ class CMainWnd final : public platform::WindowHandler {
   // The director.
   void DirectorStep();
   bool DirectorStart();
+  // State 1: the background again, calm petals, the fade in.
+  bool DirectorRestart();
+  void DirectorScene();
   void GoTo(int32_t state);
+  // The first state of a speech block: the voice and the first tile; the
+  // caller has checked its condition and run its action.
+  void SpeechOpen(const SpeechBlock& b);
+  // States first + 1 … first + 5: once the dissolve has finished, the next
+  // tile or the dissolve back.
+  void SpeechNext(const SpeechBlock& b);
+  // The dissolve has finished and the voice no longer plays.
+  bool VoiceOver();
+  // A figure canvas at a new size, cleared, its animator drawing into it.
+  void ResizeMain(int32_t w, int32_t h, const formats::OpeningCanvas* source);
+  void ResizeSecond(int32_t w, int32_t h);
+  // Clears a rectangle of the second figure canvas, cut to the canvas.
+  void ClearSecondFigure(int32_t x, int32_t y, int32_t w, int32_t h);
+  // The second sheet goes; the second animator no longer draws from it.
+  void FreeSecondSheet();
 
   // Preview.
   void ShowPreview();

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "content/opening/opening_art.h"
+#include "content/opening/heroines.h"
 #include "tools/drawkit/dice.h"
 #include "tools/drawkit/shapes.h"
 
@@ -288,6 +289,10 @@ OpeningPalette MakePalette() {
   // The petals have their own place, kept apart from the background.
   r.petal = pal.RampAt(kPetalFirst, kPetalEnd - kPetalFirst,
                        {{188, 78, 122}, {230, 128, 166}, {248, 182, 206}, {255, 226, 236}, {255, 250, 252}});
+  // The heroines' colours, so that every picture shows every figure right.
+  const HeroineColours& h = TheHeroineColours();
+  if (!h.palette.error().empty()) p.error = h.palette.error();
+  for (int i = kFigureFirst; i < 256; ++i) pal.Set(i, h.palette.Get(i));
   return p;
 }
 

@@ -1,10 +1,12 @@
 // "prev.bmp": the preview the display control panel shows, 41 frames of the
-// background scaled down with petals falling. The petals' paths repeat every
-// 41 frames, so the preview loops without a jump.
+// background scaled down with petals falling, Doliva walking across and her
+// picture dissolving into the band and out again. The petals' paths repeat
+// every 41 frames, so the preview loops without a jump.
 #include <algorithm>
 #include <array>
 #include <cmath>
 
+#include "content/opening/heroines.h"
 #include "content/opening/opening_art.h"
 #include "puzzle/bmp.h"
 #include "tools/drawkit/dice.h"
@@ -18,14 +20,15 @@ struct Colour {
   double r = 0, g = 0, b = 0;
 };
 
-// The nearest palette entry among the background's and the petals' colours.
+// The nearest palette entry among the background's and the petals' colours
+// (and, for the heroine, hers up to the preview's last colour).
 class Nearest {
  public:
-  explicit Nearest(const drawkit::Palette& palette) : palette_(palette) {}
+  explicit Nearest(const drawkit::Palette& palette, int end = kPetalEnd) : palette_(palette), end_(end) {}
   uint8_t operator()(const Colour& c) const {
     int best = kBackgroundFirst;
     double best_d = 1e18;
-    for (int i = kBackgroundFirst; i < kPetalEnd; ++i) {
+    for (int i = kBackgroundFirst; i < end_; ++i) {
       const drawkit::Rgb e = palette_.Get(i);
       // Weighted as the eye weighs the three.
       const double d = 3 * (e.r - c.r) * (e.r - c.r) + 4 * (e.g - c.g) * (e.g - c.g) + 2 * (e.b - c.b) * (e.b - c.b);
@@ -39,10 +42,9 @@ class Nearest {
 
  private:
   const drawkit::Palette& palette_;
+  int end_;
 };
 
-// The average colour of a picture's area [x0, x1) × [y0, y1) (fractions allowed),
-// and how much of it is not transparent.
 Colour Average(const drawkit::Image& img, const drawkit::Palette& palette, double x0, double y0, double x1, double y1,
                double* opaque) {
   Colour sum;
@@ -67,6 +69,21 @@ Colour Average(const drawkit::Image& img, const drawkit::Palette& palette, doubl
   return sum;
 }
 
+// A picture averaged down by `scale` (0 where it is mostly transparent).
+drawkit::Image Shrink(const drawkit::Image& img, const drawkit::Palette& palette, const Nearest& nearest, double scale, bool keepHoles) {
+  const int w = static_cast<int>(img.width() * scale), h = static_cast<int>(img.height() * scale);
+  drawkit::Image out(w, h);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      double opaque = 0;
+      const Colour c = Average(img, palette, x / scale, y / scale, (x + 1) / scale, (y + 1) / scale, &opaque);
+      if (!keepHoles || opaque >= 0.4) out.Set(x, y, nearest(c));
+    }
+  return out;
+}
+
+// The average colour of a picture's area [x0, x1) × [y0, y1) (fractions allowed),
+// and how much of it is not transparent.
 struct FallingPetal {
   double x, y;    // where it is in the first frame
   int laps;       // times it falls through the picture in 41 frames
@@ -100,6 +117,23 @@ std::vector<uint8_t> Preview(const OpeningPalette& p, const drawkit::Image& back
   }
   constexpr double kLap = kPreviewHeight + 8;  // a petal leaves at the bottom and comes back above the top
 
+  // Doliva's picture (its first panel) in the band, and Doliva walking.
+  const Nearest hers(p.palette, kPreviewColours);
+  const double scale = double(kPreviewWidth) / kWidth;
+  const drawkit::Image panel =
+      Shrink(HeroinePicture(p, kDoliva).Crop({0, 0, kPanelWidth, kPanelHeight}), p.palette, hers, scale, false);
+  std::vector<drawkit::Image> walk;
+  for (int phase = 0; phase < 8; ++phase) walk.push_back(Shrink(WalkingDoliva(phase), p.palette, hers, scale, true));
+  // How far the picture has dissolved in (0–16) in each frame: in over eight
+  // frames, held, out over eight, and gone for the last two.
+  auto shown = [](int frame) {
+    if (frame < 8) return 2 * (frame + 1);
+    if (frame < 31) return 16;
+    if (frame < 39) return 16 - 2 * (frame - 30);
+    return 0;
+  };
+  static constexpr int kBayer[4][4] = {{0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
+
   puzzle::Bitmap8 out;
   out.width = 2 * kPreviewWidth;
   out.height = 21 * kPreviewHeight;
@@ -110,6 +144,12 @@ std::vector<uint8_t> Preview(const OpeningPalette& p, const drawkit::Image& back
   }
   for (int frame = 0; frame < kPreviewFrames; ++frame) {
     drawkit::Image picture = small;
+    for (int y = 0; y < panel.height(); ++y)
+      for (int x = 0; x < panel.width(); ++x)
+        if (kBayer[y % 4][x % 4] < shown(frame)) picture.Set(x, y, panel.At(x, y));
+    const drawkit::Image& step = walk[static_cast<size_t>(frame % 8)];
+    const int walkX = -step.width() + frame * (kPreviewWidth + step.width()) / (kPreviewFrames - 1);
+    picture.Draw(step, walkX, 105 - step.height());
     for (const FallingPetal& f : falling) {
       const double along = double(frame) / kPreviewFrames;
       const double y = std::fmod(f.y + f.laps * kLap * along, kLap) - 6;

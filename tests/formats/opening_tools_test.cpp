@@ -299,4 +299,42 @@ TEST_F(OpeningTools, OurDecoderEqualsSoxOnAShortLastBlock) {
   EXPECT_EQ(RawSamples(Slurp(ours)), RawSamples(Slurp(theirs)));
 }
 
+// A scene's contract: each kind of problem is named, a script that keeps it passes.
+TEST_F(OpeningTools, AnimationCheckHoldsAScriptToItsScenesContract) {
+  const std::string text =
+      "cell 0 0 0 16 16 0 0\n"
+      "cell 1 16 0 32 16 0 0\n"
+      "track 0\n  draw 0\n  mark\n  restart\n"
+      "track 1\n  draw 1\n  wait 12\n  stop\n"
+      "track 2\n  draw 0\n  nop\n  restart\n";
+  Write(dir_ / "c.txt", text);
+  const std::string a = (dir_ / "c.a").string();
+  ASSERT_EQ(Run("animtool", {"asm", (dir_ / "c.txt").string(), a}).status, 0);
+  const struct {
+    std::vector<std::string> args;
+    int status;
+    std::string err;
+  } cases[] = {
+      {{"--track-canvas", "0=16x16", "--track-canvas", "1=32x16", "--ends", "1", "--marks", "0", "--cue", "1:1", "--moves", "0,1"}, 0, ""},
+      {{"--track-canvas", "1=16x16"}, 1, "track 1 byte 0: cell 1 (32 x 16 at 0, 0) passes the track's 16 x 16 canvas"},
+      {{"--track-canvas", "0=16x16", "--ends", "0"}, 1, "track 0: never stops"},
+      {{"--track-canvas", "0=16x16", "--marks", "1"}, 1, "track 1: has no end-of-cycle marker"},
+      {{"--track-canvas", "0=16x16", "--cue", "0:1"}, 1, "track 0: never draws cell 1"},
+      {{"--track-canvas", "0=16x16", "--moves", "2"}, 1, "track 2: has byte 150"},
+      {{"--track-canvas", "0=16x16", "--cue", "0:235"}, 2, "--cue needs K:CELL"},
+      {{"--track-canvas", "10=16x16"}, 2, "--track-canvas needs K=WxH"},
+      {{"--ends", "1,x", "--canvas", "32x16"}, 2, "--ends needs tracks"},
+      {{"--ends", "1"}, 2, "--canvas WxH or --track-canvas"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.args));
+    std::vector<std::string> args = {"check", a, "--sheet", "48x16"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const Result r = Run("animtool", args);
+    EXPECT_EQ(r.status, c.status) << r.err;
+    EXPECT_NE(r.err.find(c.err), std::string::npos) << r.err;
+  }
+}
+
+
 }  // namespace

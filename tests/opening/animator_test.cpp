@@ -186,3 +186,76 @@ TEST(OvtAnimator, CellsAreCutToTheSheetAndTheCanvas) {
 
 }  // namespace
 }  // namespace opening
+
+namespace opening {
+namespace {
+
+// What the director reads as a track's next command, frame by frame, and
+// whether it is a cell: a wait reads as the wait command, 255 and the end of
+// the script as the stop command, byte 150 as cell 130; a track stopped at
+// its marker reads its first byte again.
+TEST(OvtAnimator, NextCommandAsTheDirectorReadsIt) {
+  struct Case {
+    const char* what;
+    std::vector<uint8_t> script;
+    bool requestStop;
+    std::vector<std::pair<int, int>> reads;  // (command, cell) before each step
+  };
+  const Case cases[] = {
+      {"cells, then the stop", {20, 22, 4}, false, {{20, 0}, {22, 2}, {4, -1}, {4, -1}}},
+      {"a wait of two frames", {2, 12, 21, 255}, false, {{2, -1}, {2, -1}, {2, -1}, {21, 1}, {4, -1}}},
+      {"150 counts as cell 130", {150, 4}, false, {{150, 130}, {4, -1}}},
+      {"past the end reads as a stop", {21}, false, {{21, 1}, {4, -1}}},
+      {"stopped at its marker: the first byte again", {21, 1, 3}, true, {{21, 1}, {1, -1}, {21, 1}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Strip s(131);
+    s.Load(c.script);
+    if (c.requestStop) s.animator().RequestTrackStop(0);
+    for (size_t i = 0; i < c.reads.size(); ++i) {
+      EXPECT_EQ(s.animator().NextCommand(0), c.reads[i].first) << "frame " << i;
+      EXPECT_EQ(s.animator().NextCell(0), c.reads[i].second) << "frame " << i;
+      s.Step();
+    }
+  }
+}
+
+// The animator counts the cells it had to cut: out of the sheet, or out of
+// the canvas at the base position.
+TEST(OvtAnimator, CountsTheCellsItCuts) {
+  formats::OpeningCanvas sheet, canvas;
+  ASSERT_TRUE(sheet.Allocate(16, 8));
+  ASSERT_TRUE(canvas.Allocate(12, 6));
+  const struct {
+    const char* what;
+    AnimCell cell;
+    int32_t baseX, baseY;
+    uint64_t clipped;
+  } cases[] = {
+      {"inside both", {0, 0, 0, 12, 6, 0, 0, {}}, 0, 0, 0},
+      {"its last column in the sheet", {0, 4, 2, 12, 6, 0, 0, {}}, 0, 0, 0},
+      {"past the sheet's right side", {0, 8, 0, 12, 6, 0, 0, {}}, 0, 0, 1},
+      {"past the sheet's foot", {0, 0, 4, 8, 6, 0, 0, {}}, 0, 0, 1},
+      {"past the canvas's right side", {0, 0, 0, 8, 4, 8, 0, {}}, 0, 0, 1},
+      {"pushed off the canvas by the base", {0, 0, 0, 8, 4, 0, 0, {}}, 0, 3, 1},
+      {"left of the canvas", {0, 0, 0, 8, 4, 0, 0, {}}, -1, 0, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    formats::AnimFile anim;
+    anim.cells.push_back(c.cell);
+    std::vector<uint8_t> bytes;
+    ASSERT_TRUE(formats::WriteAnim(anim, &bytes, nullptr));
+    OvtAnimator a;
+    ASSERT_TRUE(a.Load(bytes, nullptr));
+    a.Point(&canvas, &sheet);
+    a.baseX = c.baseX;
+    a.baseY = c.baseY;
+    a.DrawCell(0);
+    EXPECT_EQ(a.clippedCells(), c.clipped);
+  }
+}
+
+}  // namespace
+}  // namespace opening

@@ -88,7 +88,84 @@ TEST_F(OpeningContent, ArchiveListsAndVerifiesWithTheTool) {
   for (const char* name : {"opbg.gp0", "sakura.gp0", "sakura01.a", "sakura26.a", "prev.bmp", "op3.wav", "kuvo_.wav"}) {
     EXPECT_NE(r.out.find(name), std::string::npos) << name << "\n" << r.out;
   }
-  EXPECT_GE(archive_->Entries().size(), 44u);
+  EXPECT_EQ(archive_->Entries().size(), 82u);
+}
+
+// The heroines' sheets fit the player's staging buffer and decode to their sizes.
+TEST_F(OpeningContent, SheetsFitTheStagingBufferAndHaveTheirSizes) {
+  const struct {
+    const char* name;
+    int width, height;
+  } sheets[] = {{"dolineza.gp0", 4064, 3168}, {"pulka.gp0", 2816, 1472},   {"yubo.gp0", 2800, 1920},
+                {"casuri.gp0", 2520, 720},    {"casusev.gp0", 3072, 2888}, {"sevra.gp0", 3080, 376},
+                {"quensorv.gp0", 3488, 2072}, {"besoli.gp0", 2432, 1504},  {"wenu.gp0", 3680, 1440},
+                {"eotazeli.gp0", 3976, 2560}, {"kuvo.gp0", 3840, 2496}};
+  for (const auto& s : sheets) {
+    const std::vector<uint8_t> stream = Entry(s.name);
+    EXPECT_LE(stream.size(), formats::kOvtStagingBytes) << s.name;
+    EXPECT_EQ(formats::Gp0DecodedLength(stream, SIZE_MAX), size_t(s.width) * s.height + 1024) << s.name;
+  }
+}
+
+// Each heroine's script as its scenes run it, checked by the tool: the canvas
+// each track draws on, the tracks the director waits to stop, the walks it
+// asks to stop at a marker, the cells it waits for or reacts to, and the
+// tracks whose cells move a figure.
+TEST_F(OpeningContent, HeroineScriptsKeepTheirScenesContract) {
+  const struct {
+    const char* name;
+    std::vector<std::string> args;
+  } scripts[] = {
+      {"doliva.a", {"--sheet", "4064x3168", "--track-canvas", "0=152x352", "--track-canvas", "1=152x352", "--track-canvas", "2=240x352",
+                    "--track-canvas", "3=160x352", "--track-canvas", "4=128x352", "--track-canvas", "5=160x352", "--track-canvas", "6=128x352",
+                    "--track-canvas", "7=224x352", "--track-canvas", "8=184x352", "--ends", "1,2,3,4,6,7", "--marks", "0,5",
+                    "--cue", "3:30", "--cue", "5:74", "--moves", "0,1,5"}},
+      {"doliva2.a", {"--sheet", "4064x3168", "--track-canvas", "6=160x352", "--track-canvas", "0=208x352", "--track-canvas", "1=208x352",
+                     "--track-canvas", "2=184x352", "--track-canvas", "3=104x352", "--track-canvas", "7=104x352", "--track-canvas", "4=224x352",
+                     "--track-canvas", "5=224x352", "--ends", "0,2,3,4", "--cue", "2:37", "--cue", "3:57", "--moves", "1,5"}},
+      {"pulka.a", {"--sheet", "2816x1472", "--canvas", "176x368", "--ends", "1,2,3,4", "--marks", "0", "--moves", "0,1,4,5"}},
+      {"yubo.a", {"--sheet", "2800x1920", "--canvas", "280x384", "--ends", "0,1,2,3", "--cue", "1:11", "--cue", "3:37", "--moves", "0,4"}},
+      {"casuri.a", {"--sheet", "2520x720", "--canvas", "168x360", "--ends", "1,2", "--marks", "0", "--cue", "2:15", "--moves", "0,1"}},
+      {"casusev.a", {"--sheet", "3072x2888", "--track-canvas", "0=168x360", "--track-canvas", "1=168x360", "--track-canvas", "2=168x360",
+                     "--track-canvas", "3=280x376", "--track-canvas", "4=280x376", "--track-canvas", "5=280x376", "--track-canvas", "6=280x376",
+                     "--track-canvas", "9=280x376", "--track-canvas", "7=384x216", "--track-canvas", "8=384x216", "--ends", "0,1,4,5,6,7,8",
+                     "--marks", "3", "--cue", "7:78", "--cue", "6:52", "--cue", "5:38", "--moves", "1,2,3,4"}},
+      {"sevra.a", {"--sheet", "3080x376", "--canvas", "280x376", "--ends", "0", "--moves", "0,1"}},
+      {"quensorv.a", {"--sheet", "3488x2072", "--track-canvas", "0=152x344", "--track-canvas", "1=152x344", "--track-canvas", "2=152x344",
+                      "--track-canvas", "6=144x352", "--track-canvas", "7=144x352", "--track-canvas", "8=144x352", "--track-canvas", "9=144x352",
+                      "--track-canvas", "3=280x344", "--track-canvas", "4=280x344", "--track-canvas", "5=280x344", "--ends", "1,2,3,4,7,9",
+                      "--marks", "0,6", "--moves", "0,1,5,6,7"}},
+      {"quensor2.a", {"--sheet", "3488x2072", "--track-canvas", "2=152x344", "--track-canvas", "3=144x352", "--track-canvas", "0=144x352",
+                      "--track-canvas", "1=144x352", "--ends", "0", "--moves", "0,1"}},
+      {"besoli.a", {"--sheet", "2432x1504", "--canvas", "152x376", "--ends", "0,1,2", "--moves", "0,2,3"}},
+      {"wenu.a", {"--sheet", "3680x1440", "--canvas", "368x360", "--ends", "0,1,2", "--moves", "0,3"}},
+      {"eotaze.a", {"--sheet", "3976x2560", "--track-canvas", "0=144x352", "--track-canvas", "1=144x352", "--track-canvas", "2=144x352",
+                    "--track-canvas", "3=144x368", "--track-canvas", "4=144x368", "--track-canvas", "5=280x368", "--track-canvas", "6=456x368",
+                    "--track-canvas", "7=184x368", "--track-canvas", "8=184x368", "--ends", "1,4,5,6,7", "--marks", "0,3", "--cue", "7:73",
+                    "--moves", "0,3,4,8"}},
+      {"eotaze2.a", {"--sheet", "3976x2560", "--track-canvas", "4=144x352", "--track-canvas", "0=104x368", "--track-canvas", "1=104x368",
+                     "--track-canvas", "5=104x368", "--track-canvas", "2=296x368", "--track-canvas", "3=296x368", "--ends", "1,2", "--moves", "3"}},
+      {"kuvo.a", {"--sheet", "3840x2496", "--track-canvas", "0=248x288", "--track-canvas", "1=248x288", "--track-canvas", "2=248x288",
+                  "--track-canvas", "5=248x288", "--track-canvas", "4=640x480", "--ends", "1,2,4", "--marks", "0", "--cue", "4:47",
+                  "--moves", "0"}},
+  };
+  for (const auto& sc : scripts) {
+    SCOPED_TRACE(sc.name);
+    const std::vector<uint8_t> bytes = Entry(sc.name);
+    const fs::path file = dir_ / sc.name;
+    std::string error;
+    ASSERT_TRUE(arcpack::WriteHostFile(file.string(), bytes, &error)) << error;
+    std::vector<std::string> args = {"check", file.string()};
+    args.insert(args.end(), sc.args.begin(), sc.args.end());
+    const testsupport::Result r = Run("animtool", args);
+    EXPECT_EQ(r.status, 0) << r.err;
+  }
+  // Pulka's track 7 is started again in every step: its first command shows her.
+  formats::AnimFile pulka;
+  ASSERT_TRUE(formats::ParseAnim(Entry("pulka.a"), &pulka, nullptr));
+  ASSERT_FALSE(pulka.tracks[7].empty());
+  EXPECT_GE(pulka.tracks[7][0], formats::kAnimFirstDraw);
+  EXPECT_NE(pulka.tracks[7][0], formats::kAnimNop);
 }
 
 TEST_F(OpeningContent, PicturesHaveTheirSizesOnePaletteAndTheirOwnColours) {
@@ -96,7 +173,11 @@ TEST_F(OpeningContent, PicturesHaveTheirSizesOnePaletteAndTheirOwnColours) {
     const char* name;
     int width, height;
     int first, end;  // colours used, besides 0
-  } pictures[] = {{"opbg.gp0", 640, 480, 1, 96}, {"sakura.gp0", 192, 192, 96, 104}};
+  } pictures[] = {{"opbg.gp0", 640, 480, 1, 96},       {"sakura.gp0", 192, 192, 96, 104},   {"doliimg.gp0", 864, 840, 1, 256},
+                  {"nezaimg.gp0", 864, 840, 1, 256},    {"pulkaimg.gp0", 864, 840, 1, 256},  {"yuboimg.gp0", 864, 840, 1, 256},
+                  {"casurimg.gp0", 864, 840, 1, 256},   {"sevraimg.gp0", 864, 840, 1, 256},  {"quenimg.gp0", 864, 840, 1, 256},
+                  {"sorviimg.gp0", 864, 840, 1, 256},   {"besolimg.gp0", 864, 840, 1, 256},  {"wenuimg.gp0", 864, 840, 1, 256},
+                  {"eoimg.gp0", 864, 840, 1, 256},      {"tazelimg.gp0", 864, 840, 1, 256},  {"kuvoimg.gp0", 864, 840, 1, 256}};
   std::array<uint8_t, formats::kGp0PaletteBytes> palette{};
   bool first = true;
   for (const Picture& p : pictures) {
@@ -117,8 +198,9 @@ TEST_F(OpeningContent, PicturesHaveTheirSizesOnePaletteAndTheirOwnColours) {
         break;
       }
     }
-    if (std::string(p.name) == "opbg.gp0") {
-      EXPECT_EQ(std::count(canvas.pixels(), canvas.pixels() + canvas.PixelCount(), 0), 0) << "the background has no holes";
+    if (std::string(p.name) != "sakura.gp0") {
+      // The background and the band's pictures are copied opaque: a hole would show black.
+      EXPECT_EQ(std::count(canvas.pixels(), canvas.pixels() + canvas.PixelCount(), 0), 0) << p.name << " has holes";
     }
   }
   EXPECT_EQ(palette[0] | palette[1] | palette[2], 0) << "colour 0 is black";

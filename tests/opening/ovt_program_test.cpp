@@ -13,6 +13,7 @@
 #include "opening/ovt_app.h"
 #include "platform/keys.h"
 #include "tests/opening/ovt_fixture.h"
+#include "tests/opening/ovt_program.h"
 #include "tests/support/tool_run.h"
 
 namespace opening {
@@ -59,106 +60,6 @@ TEST(OvtCommandLine, SwitchesAndTheirHandle) {
   }
 }
 
-class OvtProgram : public ::testing::Test {
- protected:
-  explicit OvtProgram(platform::CommonOptions o = {}) : m_(std::make_unique<ovttest::Machine>(o)) {}
-  void Restart(platform::CommonOptions o) {
-    apps_.clear();
-    m_ = std::make_unique<ovttest::Machine>(o);
-  }
-  HeadlessPlatform& P() { return m_->p; }
-  void Put(const std::string& archive = Archive(), const std::string& where = "Q:\\ovt.arc") {
-    ASSERT_TRUE(m_->root.Put(where, archive));
-  }
-  std::string TracePath() {
-    return ::testing::TempDir() + "ovt-" + ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".trace";
-  }
-  OpeningApp& App(std::vector<std::string> args, OvtFaults faults = {}) {
-    args.insert(args.begin(), "ovt");
-    OvtOptions o;
-    std::string error;
-    EXPECT_TRUE(ParseOvtOptions(P(), o, &error)) << error;
-    o.tracePath = TracePath();
-    o.faults = faults;
-    apps_.push_back(std::make_unique<OpeningApp>(P(), args, o));
-    EXPECT_TRUE(apps_.back()->OpenTrace(&error)) << error;
-    return *apps_.back();
-  }
-  // The message loop of the application until `ms` after the start, or until the main window is gone.
-  void RunUntil(OpeningApp& app, uint64_t ms) {
-    auto& w = P().windows();
-    const uint32_t limit = P().clock().NowMs() - static_cast<uint32_t>(P().virtualClock().Elapsed()) + static_cast<uint32_t>(ms);
-    while (P().virtualClock().Elapsed() < ms) {
-      if (app.mainWindow() == 0 || !w.Exists(app.mainWindow())) return;
-      platform::Message m;
-      if (w.Peek(m, true)) {
-        if (m.type == MsgType::Quit) return;
-        w.Dispatch(m);
-        continue;
-      }
-      std::optional<uint32_t> due = app.OnIdle();
-      if (app.mainWindow() == 0 || !w.Exists(app.mainWindow())) return;
-      w.WaitMessage(due && platform::TimeReached(limit, *due) ? *due : limit);
-    }
-  }
-  // Starts full screen and runs the director's start.
-  CMainWnd& Started(OvtFaults faults = {}) {
-    OpeningApp& app = App({"/s"}, faults);
-    EXPECT_TRUE(app.InitInstance());
-    RunUntil(app, 50);
-    EXPECT_EQ(app.window()->director().state, 100);
-    return *app.window();
-  }
-  // The trace's events (without time and frame), and whole lines.
-  std::vector<std::string> TraceLines() {
-    std::ifstream in(TracePath());
-    std::vector<std::string> lines;
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
-  }
-  std::vector<std::string> Events(bool withPetals = false) {
-    std::vector<std::string> events;
-    for (const std::string& line : TraceLines()) {
-      const size_t second = line.find(' ', line.find(' ') + 1);
-      const std::string e = line.substr(second + 1);
-      if (withPetals || e.rfind("petals ", 0) != 0) events.push_back(e);
-    }
-    return events;
-  }
-  // The frame number of the last trace line with this event.
-  uint64_t FrameOf(const std::string& event) {
-    const std::vector<std::string> lines = TraceLines();
-    for (auto it = lines.rbegin(); it != lines.rend(); ++it) {
-      const std::string& line = *it;
-      std::istringstream in(line);
-      uint64_t ms = 0, frame = 0;
-      in >> ms >> frame;
-      std::string rest;
-      std::getline(in, rest);
-      if (rest == " " + event) return frame;
-    }
-    ADD_FAILURE() << "no " << event;
-    return 0;
-  }
-  // What the screen shows now, read once for many pixels.
-  struct Shot {
-    std::vector<uint32_t> px;
-    platform::Size size;
-    uint32_t At(int32_t x, int32_t y) const { return px.at(static_cast<size_t>(y) * size.width + x); }
-  };
-  Shot Screen() {
-    Shot shot;
-    EXPECT_TRUE(P().CaptureMain(shot.px, shot.size));
-    return shot;
-  }
-  uint32_t ScreenAt(int32_t x, int32_t y) { return Screen().At(x, y); }
-  const std::vector<platform::headless::FrameRecord>& Flips() { return P().headlessSurfaces().frames(); }
-  uint32_t Rgb(const platform::PaletteEntry& e) { return uint32_t{e.red} << 16 | uint32_t{e.green} << 8 | e.blue; }
-  void Sleep(uint32_t ms) { P().clock().Sleep(ms); }
-
-  std::unique_ptr<ovttest::Machine> m_;
-  std::vector<std::unique_ptr<OpeningApp>> apps_;
-};
 
 TEST_F(OvtProgram, AboutBoxAndPasswordMessage) {
   for (const char* arg : {"", "/c", "/A", "-x"}) {
@@ -629,7 +530,10 @@ class OvtRun : public testsupport::ToolRun {};
 
 TEST_F(OvtRun, TwentySecondsRecordedStartWithTheMusicAndLoopIt) {
   platform::machine::TemporaryRoot root;
-  ASSERT_TRUE(root.Put("Q:\\ovt.arc", Archive()));
+  // Only the music: the heroines' voices are left out.
+  std::map<std::string, std::optional<std::vector<uint8_t>>> silent;
+  for (const std::string& v : ovttest::HeroineVoices()) silent[v] = std::nullopt;
+  ASSERT_TRUE(root.Put("Q:\\ovt.arc", Archive(silent)));
   const std::string wav = (dir_ / "heard.wav").string(), trace = (dir_ / "ovt.trace").string();
   const testsupport::Result r = Run("ovt", {"/s", "--headless", "--root", root.path(), "--run-for", "20000",
                                             "--record-sound", wav, "--trace", trace});
