@@ -68,15 +68,15 @@ proc 35 {                      ; down
   end
 }
 
-proc 36 {                      ; left
-  if C >= COLUMN {
+proc 36 {                      ; left: from the right column to the item beside it
+  if C >= COLUMN && C < COLUMN + COLUMN {
     C = C - COLUMN
   }
   end
 }
 
-proc 37 {                      ; right
-  if C + COLUMN < MENUITEMS {
+proc 37 {                      ; right: every left item has one beside it
+  if C < COLUMN {
     C = C + COLUMN
   }
   end
@@ -178,7 +178,15 @@ item(21) {                     ; remove the wallpapers
   system(1004)
   end
 }
-item(22) {                     ; leave
+item(22) {                     ; the first heroine's five event sounds, made the sound scheme
+  system(32, 1, 1, 1, 1, 1, 1, 1)
+  end
+}
+item(23) {                     ; wallpaper 3, 1280 pixels wide, 256 colours, installed only
+  system(5, 3, 1, 1)
+  end
+}
+item(24) {                     ; leave
   CONTROL = CONTROL | 8
   end
 }
@@ -190,7 +198,8 @@ menu
 end
 
 ; Where each item lies on the 640x480 screen: two columns of rows 30
-; pixels apart.
+; pixels apart; item k of the left column and item k + COLUMN of the right
+; one share a row, and "leave" sits alone under the right column.
 hits:
 hit 0, 40, 60, 309, 87
 hit 1, 40, 90, 309, 117
@@ -214,5 +223,7 @@ hit 18, 330, 240, 599, 267
 hit 19, 330, 270, 599, 297
 hit 20, 330, 300, 599, 327
 hit 21, 330, 330, 599, 357
-hit 22, 330, 420, 599, 447
+hit 22, 330, 360, 599, 387
+hit 23, 330, 390, 599, 417
+hit 24, 330, 420, 599, 447
 hitend

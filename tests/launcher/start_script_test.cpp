@@ -86,8 +86,8 @@ TEST_F(StartScript, EveryItemNamesItsCommand) {
     input += Click(ms, left, row);
     ms += 100;
   }
-  for (int k = 0; k < 10; ++k) {  // right column items 12-21 (18-21 remove, the last leaves)
-    input += Click(ms, right, rows[k]);
+  for (int row : rows) {  // right column items 12-23 (18-21 remove), then the one that leaves
+    input += Click(ms, right, row);
     ms += 100;
   }
   input += Click(ms, right, 430);  // "leave"
@@ -117,7 +117,31 @@ TEST_F(StartScript, EveryItemNamesItsCommand) {
             "1001\n"
             "1002\n"
             "1003\n"
-            "1004\n");
+            "1004\n"
+            "32, 1, 1, 1, 1, 1, 1, 1\n"
+            "5, 3, 1, 1\n");
+}
+
+TEST_F(StartScript, KeysMoveBetweenTheColumnsRowByRow) {
+  // Up from the first item wraps to "leave"; left from it goes nowhere (no item
+  // beside it), up reaches the two last right-column items, right from there
+  // stays, left crosses to flowers' row, right comes back.
+  const std::string input = Press(100, "0x26") +                          // up: leave
+                            Press(200, "0x25") +                          // left: still leave
+                            Press(300, "0x26") + Press(400, "0x0D") +     // up: wallpaper 3 only
+                            Press(500, "0x26") + Press(600, "0x0D") +     // up: the first heroine's sounds
+                            Press(700, "0x27") + Press(800, "0x0D") +     // right: stays
+                            Press(900, "0x25") + Press(1000, "0x0D") +    // left: flowers
+                            Press(1100, "0x27") + Press(1200, "0x28") +   // right, down: wallpaper 3 only
+                            Press(1300, "0x0D") +                         // confirm
+                            Press(1400, "0x28") + Press(1500, "0x0D");    // down: leave
+  EXPECT_EQ(Run(input), 0);
+  EXPECT_EQ(Log(),
+            "5, 3, 1, 1\n"
+            "32, 1, 1, 1, 1, 1, 1, 1\n"
+            "32, 1, 1, 1, 1, 1, 1, 1\n"
+            "1, \"FLOWERS.SCR\"\n"
+            "5, 3, 1, 1\n");
 }
 
 }  // namespace
