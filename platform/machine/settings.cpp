@@ -200,8 +200,17 @@ WinError Settings::ChangeDiskSpace(char drive, const std::function<WinError(Disk
   const DiskSpace before = *space;
   if (WinError e = change(&*space)) return e;
   if (*space == before) return kErrorSuccess;
-  const std::string key(1, drive);
-  return UpdateLocked([&](IniDocument& d) { return d.Set(kDiskSection, key, FormatDiskSpace(*space)); }, nullptr);
+  // The count follows a change that has happened: it is no step of its own
+  // (no fault is injected into it), and a count that cannot be stored leaves
+  // the change done.
+  loaded_ = {};
+  IniDocument doc = Load();
+  if (!readError_ && doc.Set(kDiskSection, std::string(1, drive), FormatDiskSpace(*space)) &&
+      host::WriteFileAtomic(file_, doc.Serialize()) == kErrorSuccess) {
+    doc_ = std::move(doc);
+    loaded_ = host::StatIdentity(file_);
+  }
+  return kErrorSuccess;
 }
 
 std::string Settings::Text() { return Load().Serialize(); }
