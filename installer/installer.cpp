@@ -157,7 +157,7 @@ void Installer::StartOpening() {
   pm::Machine& m = machine();
   const std::string folder = m.paths().CurrentDirectory().ToString();
   const pm::WinError e =
-      m.programs().Start(pm::sjis::FromUtf8Lossy(text::kOpeningProgram), {}, folder, pm::Programs::Wait::No);
+      m.programs().StartProgram(pm::sjis::FromUtf8Lossy(text::kOpeningProgram), {}, folder, pm::Programs::Wait::No);
   if (e != pm::kErrorSuccess) {
     // Closing would leave the user with nothing on the screen and no word why.
     Box(text::kOpeningFailed, text::kError, BoxButtons::Ok);

@@ -54,7 +54,7 @@ Bytes CalendarPage(const puzzle::Bitmap8& picture) {
   out.width = page.width();
   out.height = page.height();
   out.colors = picture.colors;
-  const platform::Bgrx mine[] = {{236, 244, 248, 0}, {48, 40, 40, 0},   {40, 40, 208, 0},
+  const platform::Bgrx mine[] = {{236, 244, 248, 0}, {48, 40, 40, 0},    {40, 40, 208, 0},
                                  {200, 96, 40, 0},   {176, 168, 168, 0}, {150, 150, 160, 0}};
   for (int i = 0; i < 6; ++i) out.colors[kPaper + i] = mine[i];
   out.rows.resize(static_cast<size_t>(out.width) * out.height);

@@ -26,8 +26,8 @@ inline constexpr WallpaperSize kWallpaperSizes[] = {
     {"_640", 640, 480}, {"_800", 800, 600}, {"_1024", 1024, 768}, {"_1280", 1280, 1024}, {"", 640, 480}};
 
 // The heroines' keys and the event suffixes of the voice folder.
-inline constexpr const char* kHeroines[] = {"neza",   "casuri", "yubo", "wenu",   "doliva", "sevra", "pulka",
-                                            "tazeli", "quenda", "besoli", "eo", "sorvik", "kuvo"};
+inline constexpr const char* kHeroines[] = {"neza",   "casuri", "yubo",   "wenu", "doliva", "sevra", "pulka",
+                                            "tazeli", "quenda", "besoli", "eo",   "sorvik", "kuvo"};
 inline constexpr const char* kEvents[] = {"_startup.wav", "_close.wav", "_error.wav", "_erase.wav", "_mail.wav"};
 
 // Heroine h's chime for event e: a 16-bit mono PCM WAV at 22050 Hz.

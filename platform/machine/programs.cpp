@@ -40,8 +40,8 @@ pid_t WaitFor(pid_t child, int* status) {
 
 }  // namespace
 
-WinError Programs::Start(std::string_view path, const std::vector<std::string>& args, std::string_view workingFolder,
-                         Wait wait, int* exitCode, std::string* why) {
+WinError Programs::StartProgram(std::string_view path, const std::vector<std::string>& args,
+                                std::string_view workingFolder, Wait wait, int* exitCode, std::string* why) {
   auto fail = [&](WinError e, std::string_view name, const std::string& what) {
     if (why) *why = sjis::ToUtf8Lossy(name) + ": " + what;
     return e;

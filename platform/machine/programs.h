@@ -28,8 +28,8 @@ class Programs {
   // program is no regular file with the execute permission or the folder is
   // no folder, and the host's error when it cannot be started; `why` then
   // says what went wrong, naming the path.
-  WinError Start(std::string_view path, const std::vector<std::string>& args, std::string_view workingFolder,
-                 Wait wait, int* exitCode = nullptr, std::string* why = nullptr);
+  WinError StartProgram(std::string_view path, const std::vector<std::string>& args, std::string_view workingFolder,
+                        Wait wait, int* exitCode = nullptr, std::string* why = nullptr);
 
  private:
   Paths& paths_;

@@ -101,7 +101,8 @@ TEST_F(CdImage, WallpapersAreBitmapsOfTheSizeTheirNamesGive) {
     const char* suffix;
     uint32_t width, height;
   };
-  const Size sizes[] = {{"_640", 640, 480}, {"_800", 800, 600}, {"_1024", 1024, 768}, {"_1280", 1280, 1024}, {"", 640, 480}};
+  const Size sizes[] = {
+      {"_640", 640, 480}, {"_800", 800, 600}, {"_1024", 1024, 768}, {"_1280", 1280, 1024}, {"", 640, 480}};
   std::set<std::string> expected;
   for (int n = 1; n <= 3; ++n)
     for (const Size& s : sizes)
@@ -114,12 +115,12 @@ TEST_F(CdImage, WallpapersAreBitmapsOfTheSizeTheirNamesGive) {
         ASSERT_GE(b.size(), 54u);
         EXPECT_EQ(b.substr(0, 2), "BM");
         EXPECT_EQ(Le(b, 2, 4), b.size());
-        EXPECT_EQ(Le(b, 10, 4), 54 + table);       // pixels right after the headers and table
-        EXPECT_EQ(Le(b, 14, 4), 40u);              // the 40-byte information header
+        EXPECT_EQ(Le(b, 10, 4), 54 + table);  // pixels right after the headers and table
+        EXPECT_EQ(Le(b, 14, 4), 40u);         // the 40-byte information header
         EXPECT_EQ(Le(b, 18, 4), s.width);
-        EXPECT_EQ(Le(b, 22, 4), s.height);         // positive: bottom-up
+        EXPECT_EQ(Le(b, 22, 4), s.height);  // positive: bottom-up
         EXPECT_EQ(Le(b, 28, 2), bits);
-        EXPECT_EQ(Le(b, 30, 4), 0u);               // uncompressed
+        EXPECT_EQ(Le(b, 30, 4), 0u);  // uncompressed
         EXPECT_EQ(b.size(), 54 + table + s.width * s.height * bits / 8);
       }
   EXPECT_EQ(Names(cd_ / "壁紙"), expected);
@@ -134,8 +135,8 @@ TEST_F(CdImage, WallpapersAreBitmapsOfTheSizeTheirNamesGive) {
 }
 
 TEST_F(CdImage, VoicesAreShortChimesOneForEachHeroineAndEvent) {
-  const char* keys[] = {"neza",   "casuri", "yubo", "wenu",   "doliva", "sevra", "pulka",
-                        "tazeli", "quenda", "besoli", "eo", "sorvik", "kuvo"};
+  const char* keys[] = {"neza",   "casuri", "yubo",   "wenu", "doliva", "sevra", "pulka",
+                        "tazeli", "quenda", "besoli", "eo",   "sorvik", "kuvo"};
   const char* events[] = {"_startup.wav", "_close.wav", "_error.wav", "_erase.wav", "_mail.wav"};
   std::set<std::string> expected, contents;
   for (const char* k : keys)

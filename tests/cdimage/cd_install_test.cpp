@@ -50,9 +50,8 @@ class CdInstall : public ::testing::Test {
     std::error_code ec;
     const fs::path base = fs::is_directory("/dev/shm", ec) && access("/dev/shm", W_OK) == 0 ? fs::path("/dev/shm")
                                                                                             : fs::temp_directory_path();
-    root_ = base /
-            ("cd-install-" + std::to_string(getpid()) + "-" +
-             ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    root_ = base / ("cd-install-" + std::to_string(getpid()) + "-" +
+                    ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(root_);
     // A fresh root: insert-cd lays it out.
     const auto r = Oxaroot("insert-cd " + Quoted(cd_.string()));
@@ -97,8 +96,7 @@ TEST_F(CdInstall, FlowersFromTheMenuRunsAsTheScreenSaver) {
   const std::string a = (root_ / "a.png").string(), b = (root_ / "b.png").string();
   const auto saver = Oxaroot("screensaver" + options + Quoted(a));
   ASSERT_EQ(saver.status, 0) << saver.err;
-  const auto direct =
-      RunCommand(bin_ + "/flowers /s --root " + Quoted(root_.string()) + options + Quoted(b));
+  const auto direct = RunCommand(bin_ + "/flowers /s --root " + Quoted(root_.string()) + options + Quoted(b));
   ASSERT_EQ(direct.status, 0) << direct.err;
   EXPECT_GT(FileText(a).size(), 1000u);
   EXPECT_TRUE(FileText(a) == FileText(b)) << "the installed saver draws differently";
@@ -136,8 +134,7 @@ TEST_F(CdInstall, AWallpaperThatDoesNotFitChangesNothing) {
   EXPECT_EQ(fs::file_size(root_ / "C/WINDOWS/QV01_640.bmp"), 921654u);
   EXPECT_EQ(Machine().settings().DesktopWallpaper(), "C:\\WINDOWS\\QV01_640.bmp");
   const auto settings = Oxaroot("settings");
-  EXPECT_NE(settings.out.find("emulated free space C: 0 clusters of 4096 bytes free, 100000 in all"),
-            std::string::npos)
+  EXPECT_NE(settings.out.find("emulated free space C: 0 clusters of 4096 bytes free, 100000 in all"), std::string::npos)
       << settings.out;
 }
 
@@ -189,7 +186,8 @@ TEST_F(CdInstall, EverythingInstalledThenRemovedLeavesOnlyWhatIsMeantToStay) {
   EXPECT_EQ(afterC["WINDOWS/SYSTEM/mfc42.dll"], FileText((cd_ / "mfc42.dll").string()));
   EXPECT_EQ(afterC["WINDOWS/SYSTEM/msvcrt.dll"], FileText((cd_ / "msvcrt.dll").string()));
   EXPECT_EQ(afterC["WINDOWS/system.ini"].find("SCRNSAVE.EXE"), std::string::npos) << afterC["WINDOWS/system.ini"];
-  for (const char* gained : {"WINDOWS/media", "WINDOWS/SYSTEM/mfc42.dll", "WINDOWS/SYSTEM/msvcrt.dll", "WINDOWS/system.ini"})
+  for (const char* gained :
+       {"WINDOWS/media", "WINDOWS/SYSTEM/mfc42.dll", "WINDOWS/SYSTEM/msvcrt.dll", "WINDOWS/system.ini"})
     afterC.erase(gained);
   EXPECT_EQ(afterC, freshC);
 
@@ -231,7 +229,8 @@ TEST_F(CdInstall, TheReadmeCommandsInstallAndRunTheSaver) {
     // This build's folder, and the test's root.
     for (const std::string from : {"$PWD/build/release", "build/release"}) {
       if (line.find(from) == std::string::npos) continue;
-      for (size_t p = 0; (p = line.find(from, p)) != std::string::npos; p += build.size()) line.replace(p, from.size(), build);
+      for (size_t p = 0; (p = line.find(from, p)) != std::string::npos; p += build.size())
+        line.replace(p, from.size(), build);
       break;
     }
     if (line.starts_with("R=")) line.replace(2, std::string::npos, Quoted(root_.string()));

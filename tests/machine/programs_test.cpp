@@ -30,7 +30,7 @@ class ProgramsTest : public ::testing::Test {
     ASSERT_EQ(chmod(hp.host.c_str(), mode), 0);
   }
   pm::WinError Start(const char* path, const std::vector<std::string>& args, const char* folder, int* code) {
-    return root.machine().programs().Start(path, args, folder, pm::Programs::Wait::Yes, code);
+    return root.machine().programs().StartProgram(path, args, folder, pm::Programs::Wait::Yes, code);
   }
   std::string Host() const { return fs::canonical(root.path()).string(); }
 
@@ -67,7 +67,7 @@ TEST_F(ProgramsTest, RefusesWhatIsNoProgramAndAFolderThatIsNone) {
   const Case cases[] = {
       {"C:\\MISSING.EXE", "C:\\", pm::kErrorFileNotFound},
       {"C:\\NOWHERE\\OK.EXE", "C:\\", pm::kErrorPathNotFound},
-      {"C:\\WINDOWS", "C:\\", pm::kErrorAccessDenied},  // a folder
+      {"C:\\WINDOWS", "C:\\", pm::kErrorAccessDenied},    // a folder
       {"C:\\PLAIN.EXE", "C:\\", pm::kErrorAccessDenied},  // no execute permission
       {"C:\\OK.EXE", "C:\\NOWHERE", pm::kErrorPathNotFound},
       {"C:\\OK.EXE", "C:\\OK.EXE", pm::kErrorAccessDenied},  // a file as the folder
@@ -80,7 +80,7 @@ TEST_F(ProgramsTest, RefusesWhatIsNoProgramAndAFolderThatIsNone) {
   // The host cannot run it: its error, not a success.
   std::string why;
   int code = -1;
-  EXPECT_NE(root.machine().programs().Start("C:\\GARBAGE.EXE", {}, "C:\\", pm::Programs::Wait::Yes, &code, &why),
+  EXPECT_NE(root.machine().programs().StartProgram("C:\\GARBAGE.EXE", {}, "C:\\", pm::Programs::Wait::Yes, &code, &why),
             pm::kErrorSuccess);
   EXPECT_NE(why.find("C:\\GARBAGE.EXE: "), std::string::npos) << why;
   int ok = -1;
@@ -91,7 +91,8 @@ TEST_F(ProgramsTest, RefusesWhatIsNoProgramAndAFolderThatIsNone) {
 TEST_F(ProgramsTest, ADetachedProgramRunsOnAfterTheStartReturns) {
   PutProgram("Q:\\START.EXE", "#!/bin/sh\nsleep 0.3\necho \"$PWD\" > \"$OXA_ROOT/late.txt\"\n");
   const auto started = std::chrono::steady_clock::now();
-  ASSERT_EQ(root.machine().programs().Start("Q:\\START.EXE", {}, "Q:\\", pm::Programs::Wait::No), pm::kErrorSuccess);
+  ASSERT_EQ(root.machine().programs().StartProgram("Q:\\START.EXE", {}, "Q:\\", pm::Programs::Wait::No),
+            pm::kErrorSuccess);
   EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(250));
   EXPECT_FALSE(fs::exists(root.path() + "/late.txt"));
   for (int i = 0; i < 100 && testsupport::FileText(root.path() + "/late.txt").empty(); ++i)

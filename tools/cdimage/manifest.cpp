@@ -25,7 +25,8 @@ std::string PathProblem(std::string_view path) {
   size_t start = 0;
   for (;;) {
     size_t slash = path.find('/', start);
-    std::string_view part = path.substr(start, slash == std::string_view::npos ? std::string_view::npos : slash - start);
+    std::string_view part =
+        path.substr(start, slash == std::string_view::npos ? std::string_view::npos : slash - start);
     if (part.empty()) return "has an empty part";
     if (part == "." || part == "..") return "has a part \"" + std::string(part) + "\"";
     if (slash == std::string_view::npos) return {};
@@ -59,7 +60,8 @@ bool ParseManifest(std::string_view text, std::vector<Entry>& out, std::string& 
       error = "line " + std::to_string(number) + ": " + why;
       return false;
     };
-    if (f.size() != 4) return fail("expected MODE CDPATH SOURCE MADE-BY, found " + std::to_string(f.size()) + " fields");
+    if (f.size() != 4)
+      return fail("expected MODE CDPATH SOURCE MADE-BY, found " + std::to_string(f.size()) + " fields");
     Entry e;
     if (f[0] == "program") {
       e.program = true;

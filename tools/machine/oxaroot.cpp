@@ -291,8 +291,8 @@ int InsertCd(pm::Machine& m, const std::vector<std::string>& args) {
   }
   fs::create_directory_symlink(folder, drive, ec);
   if (ec) {
-    std::fprintf(stderr, "oxaroot: cannot link %s to %s: %s\n", Printable(drive).c_str(),
-                 Printable(folder).c_str(), ec.message().c_str());
+    std::fprintf(stderr, "oxaroot: cannot link %s to %s: %s\n", Printable(drive).c_str(), Printable(folder).c_str(),
+                 ec.message().c_str());
     return 1;
   }
   std::printf("Q: is %s\n", Printable(folder).c_str());
@@ -300,7 +300,7 @@ int InsertCd(pm::Machine& m, const std::vector<std::string>& args) {
 }
 
 // Runs the program at `path` (code page 932) in its own folder and waits.
-int StartProgram(pm::Machine& m, const std::string& path, const std::vector<std::string>& args) {
+int RunProgram(pm::Machine& m, const std::string& path, const std::vector<std::string>& args) {
   std::string full;
   if (m.paths().FullPath(path, full) != pm::kErrorSuccess) {
     std::fprintf(stderr, "oxaroot: %s is no Windows path\n", Show(path).c_str());
@@ -310,7 +310,7 @@ int StartProgram(pm::Machine& m, const std::string& path, const std::vector<std:
   const std::string folder = full.substr(0, slash == 2 ? 3 : slash);
   int status = 0;
   std::string why;
-  if (m.programs().Start(full, args, folder, pm::Programs::Wait::Yes, &status, &why) != pm::kErrorSuccess) {
+  if (m.programs().StartProgram(full, args, folder, pm::Programs::Wait::Yes, &status, &why) != pm::kErrorSuccess) {
     std::fprintf(stderr, "oxaroot: cannot start %s\n", Printable(why).c_str());
     return 2;
   }
@@ -321,7 +321,7 @@ int Start(pm::Machine& m, const std::vector<std::string>& args) {
   if (args.empty()) return Usage("start needs the Windows path of a program");
   std::string path;
   if (!ToCp932(args[0], path)) return 2;
-  return StartProgram(m, path, std::vector<std::string>(args.begin() + 1, args.end()));
+  return RunProgram(m, path, std::vector<std::string>(args.begin() + 1, args.end()));
 }
 
 int ScreenSaver(pm::Machine& m, const std::vector<std::string>& args) {
@@ -336,7 +336,7 @@ int ScreenSaver(pm::Machine& m, const std::vector<std::string>& args) {
   }
   std::vector<std::string> withSwitch{"/s"};
   withSwitch.insert(withSwitch.end(), args.begin(), args.end());
-  return StartProgram(m, saver, withSwitch);
+  return RunProgram(m, saver, withSwitch);
 }
 
 int Run(int argc, char** argv) {
