@@ -9,6 +9,7 @@
 
 #include "formats/archive.h"
 #include "formats/byte_source.h"
+#include "tests/support/host_files.h"
 #include "tests/support/tool_run.h"
 #include "tools/cdimage/manifest.h"
 
@@ -66,13 +67,13 @@ TEST_F(CdImage, NothingIsMissingAndEveryEntryIsItsSource) {
     SCOPED_TRACE(e.cdPath);
     const fs::path onCd = cd_ / e.cdPath;
     EXPECT_EQ(Mode(onCd), e.program ? 0555u : 0444u);
-    EXPECT_TRUE(Slurp(onCd) == Slurp(build_ / e.source)) << "differs from " << e.source;
+    EXPECT_TRUE(testsupport::SameFileBytes(onCd, build_ / e.source)) << "differs from " << e.source;
   }
   for (const char* p : {"saver/FLOWERS.SCR", "saver/TILEPUZ.SCR", "saver/puzzle.arc", "ZETRUN.EXE"})
     EXPECT_TRUE(InManifest(p)) << p;
-  EXPECT_TRUE(Slurp(cd_ / "saver/FLOWERS.SCR") == Slurp(bin_ / "flowers"));
-  EXPECT_TRUE(Slurp(cd_ / "saver/TILEPUZ.SCR") == Slurp(bin_ / "tilepuzzle"));
-  EXPECT_TRUE(Slurp(cd_ / "saver/puzzle.arc") == Slurp(bin_ / "puzzle.arc"));
+  EXPECT_TRUE(testsupport::SameFileBytes(cd_ / "saver/FLOWERS.SCR", bin_ / "flowers"));
+  EXPECT_TRUE(testsupport::SameFileBytes(cd_ / "saver/TILEPUZ.SCR", bin_ / "tilepuzzle"));
+  EXPECT_TRUE(testsupport::SameFileBytes(cd_ / "saver/puzzle.arc", bin_ / "puzzle.arc"));
 }
 
 TEST_F(CdImage, HoldsEverySaverTheStartScriptInstalls) {
@@ -110,18 +111,20 @@ TEST_F(CdImage, WallpapersAreBitmapsOfTheSizeTheirNamesGive) {
         const std::string name = "QV0" + std::to_string(n) + s.suffix + (palette ? "_256" : "") + ".bmp";
         expected.insert(name);
         SCOPED_TRACE(name);
-        const std::string b = Slurp(cd_ / "壁紙" / name);
+        const fs::path path = cd_ / "壁紙" / name;
+        std::string b(54, '\0');
+        std::ifstream(path, std::ios::binary).read(b.data(), 54);  // the headers: the pixels are many
+        const uint64_t size = fs::file_size(path);
         const uint32_t bits = palette ? 8 : 24, table = palette ? 1024 : 0;
-        ASSERT_GE(b.size(), 54u);
         EXPECT_EQ(b.substr(0, 2), "BM");
-        EXPECT_EQ(Le(b, 2, 4), b.size());
+        EXPECT_EQ(Le(b, 2, 4), size);
         EXPECT_EQ(Le(b, 10, 4), 54 + table);  // pixels right after the headers and table
         EXPECT_EQ(Le(b, 14, 4), 40u);         // the 40-byte information header
         EXPECT_EQ(Le(b, 18, 4), s.width);
         EXPECT_EQ(Le(b, 22, 4), s.height);  // positive: bottom-up
         EXPECT_EQ(Le(b, 28, 2), bits);
         EXPECT_EQ(Le(b, 30, 4), 0u);  // uncompressed
-        EXPECT_EQ(b.size(), 54 + table + s.width * s.height * bits / 8);
+        EXPECT_EQ(size, 54 + table + s.width * s.height * bits / 8);
       }
   EXPECT_EQ(Names(cd_ / "壁紙"), expected);
   // The sizes the installer's users meet.
@@ -130,8 +133,8 @@ TEST_F(CdImage, WallpapersAreBitmapsOfTheSizeTheirNamesGive) {
   EXPECT_EQ(fs::file_size(cd_ / "壁紙/QV03_800_256.bmp"), 481078u);
   EXPECT_EQ(fs::file_size(cd_ / "壁紙/QV02_1280.bmp"), 3932214u);
   // Three pictures, not one.
-  EXPECT_NE(Slurp(cd_ / "壁紙/QV01_640.bmp"), Slurp(cd_ / "壁紙/QV02_640.bmp"));
-  EXPECT_NE(Slurp(cd_ / "壁紙/QV02_640.bmp"), Slurp(cd_ / "壁紙/QV03_640.bmp"));
+  EXPECT_FALSE(testsupport::SameFileBytes(cd_ / "壁紙/QV01_640.bmp", cd_ / "壁紙/QV02_640.bmp"));
+  EXPECT_FALSE(testsupport::SameFileBytes(cd_ / "壁紙/QV02_640.bmp", cd_ / "壁紙/QV03_640.bmp"));
 }
 
 TEST_F(CdImage, VoicesAreShortChimesOneForEachHeroineAndEvent) {
@@ -194,7 +197,7 @@ TEST_F(CdImage, TheOpeningStarterPlaysTheOpeningAsASaver) {
   EXPECT_EQ(Mode(starter), 0555u);
   EXPECT_NE(Slurp(starter).find("exec \"$(dirname \"$0\")/saver/OVT.SCR\" /s \"$@\""), std::string::npos);
   EXPECT_TRUE(fs::exists(cd_ / "ovt.arc"));
-  EXPECT_TRUE(Slurp(cd_ / "ovt.arc") == Slurp(cd_ / "saver/ovt.arc"));
+  EXPECT_TRUE(testsupport::SameFileBytes(cd_ / "ovt.arc", cd_ / "saver/ovt.arc"));
 }
 
 }  // namespace

@@ -84,7 +84,7 @@ TEST_F(CdInstall, FlowersFromTheMenuRunsAsTheScreenSaver) {
             "box\t確認\tスクリーンセーバーをインストールして現在のスクリーンセーバーに設定します。\tOKCancel\tOK\n"
             "box\t確認\tインストールが終了しました。\tOK\tOK\n");
   const fs::path installed = root_ / "C/WINDOWS/SYSTEM/FLOWERS.SCR";
-  EXPECT_TRUE(FileText(installed.string()) == FileText((cd_ / "saver/FLOWERS.SCR").string()));
+  EXPECT_TRUE(testsupport::SameFileBytes(installed, cd_ / "saver/FLOWERS.SCR"));
   EXPECT_EQ(access(installed.c_str(), X_OK), 0);
   {
     pm::Machine m = Machine();
