@@ -26,11 +26,6 @@ uint32_t Le(const std::string& b, size_t at, int bytes) {
   return v;
 }
 
-unsigned Mode(const fs::path& p) {
-  struct stat st {};
-  return stat(p.c_str(), &st) == 0 ? st.st_mode & 0777 : 0;
-}
-
 std::set<std::string> Names(const fs::path& folder) {
   std::set<std::string> out;
   std::error_code ec;
@@ -66,7 +61,7 @@ TEST_F(CdImage, NothingIsMissingAndEveryEntryIsItsSource) {
   for (const cdimage::Entry& e : entries_) {
     SCOPED_TRACE(e.cdPath);
     const fs::path onCd = cd_ / e.cdPath;
-    EXPECT_EQ(Mode(onCd), e.program ? 0555u : 0444u);
+    EXPECT_EQ(testsupport::FileMode(onCd), e.program ? 0555u : 0444u);
     EXPECT_TRUE(testsupport::SameFileBytes(onCd, build_ / e.source)) << "differs from " << e.source;
   }
   for (const char* p : {"saver/FLOWERS.SCR", "saver/TILEPUZ.SCR", "saver/puzzle.arc", "ZETRUN.EXE"})
@@ -194,7 +189,7 @@ TEST_F(CdImage, TheCalendarFolderHoldsItsFiveFiles) {
 
 TEST_F(CdImage, TheOpeningStarterPlaysTheOpeningAsASaver) {
   const fs::path starter = cd_ / "ルナテラオープニング.exe";
-  EXPECT_EQ(Mode(starter), 0555u);
+  EXPECT_EQ(testsupport::FileMode(starter), 0555u);
   EXPECT_NE(Slurp(starter).find("exec \"$(dirname \"$0\")/saver/OVT.SCR\" /s \"$@\""), std::string::npos);
   EXPECT_TRUE(fs::exists(cd_ / "ovt.arc"));
   EXPECT_TRUE(testsupport::SameFileBytes(cd_ / "ovt.arc", cd_ / "saver/ovt.arc"));

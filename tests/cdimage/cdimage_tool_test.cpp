@@ -2,6 +2,7 @@
 // out, replaces and removes, what check reports, and how it refuses usage.
 #include <sys/stat.h>
 
+#include "tests/support/host_files.h"
 #include "tests/support/tool_run.h"
 
 namespace {
@@ -10,11 +11,6 @@ namespace fs = std::filesystem;
 
 using testsupport::Result;
 using testsupport::Slurp;
-
-unsigned Mode(const fs::path& p) {
-  struct stat st {};
-  return stat(p.c_str(), &st) == 0 ? st.st_mode & 0777 : 0;
-}
 
 class CdImageTool : public testsupport::ToolRun {
  protected:
@@ -48,9 +44,9 @@ TEST_F(CdImageTool, LaysWhatIsBuiltAndCheckNamesWhatIsNot) {
   Result r = Make();
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(Slurp(out_ / "saver/PROG.SCR"), "#!/bin/sh\necho prog\n");
-  EXPECT_EQ(Mode(out_ / "saver/PROG.SCR"), 0555u);
+  EXPECT_EQ(testsupport::FileMode(out_ / "saver/PROG.SCR"), 0555u);
   EXPECT_EQ(Slurp(out_ / "壁紙/A.TXT"), "wallpaper a");
-  EXPECT_EQ(Mode(out_ / "壁紙/A.TXT"), 0444u);
+  EXPECT_EQ(testsupport::FileMode(out_ / "壁紙/A.TXT"), 0444u);
   EXPECT_FALSE(fs::exists(out_ / "later"));
 
   r = Check();
@@ -74,7 +70,7 @@ TEST_F(CdImageTool, MakeAgainReplacesChangedFilesAndRemovesStrayOnes) {
   const Result r = Make();
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(Slurp(out_ / "壁紙/A.TXT"), "wallpaper a, drawn again");
-  EXPECT_EQ(Mode(out_ / "壁紙/A.TXT"), 0444u);
+  EXPECT_EQ(testsupport::FileMode(out_ / "壁紙/A.TXT"), 0444u);
   EXPECT_FALSE(fs::exists(out_ / "stray.txt"));
   EXPECT_FALSE(fs::exists(out_ / "old"));
   EXPECT_TRUE(fs::exists(out_ / "saver/PROG.SCR"));

@@ -1,5 +1,7 @@
 #pragma once
 // Host files of a test, read and written whole.
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <fstream>
 #include <string>
@@ -22,6 +24,12 @@ inline bool SameFileBytes(const std::string& a, const std::string& b) {
     if (x.gcount() != y.gcount() || !std::equal(p, p + x.gcount(), q)) return false;
     if (!x || !y) return x.eof() && y.eof();
   }
+}
+
+// The permission bits of a host file (0 when it cannot be read).
+inline unsigned FileMode(const std::string& path) {
+  struct stat st {};
+  return stat(path.c_str(), &st) == 0 ? st.st_mode & 0777 : 0;
 }
 
 inline void WriteText(const std::string& path, const std::string& text) {
