@@ -47,6 +47,7 @@ std::optional<uint16_t> Installer::SystemCommand(const Args& args) {
     case 4:
     case 5: InstallWallpaper(args, command == 4); break;
     case 8: return FreeSpaceTest(args);
+    case 9: StartOpening(); break;
     case 10: return engine_.hasCommandLine() ? 1 : 0;
     case 11: InstallCalendar(); break;
     case 31: InstallAllVoices(); break;
@@ -63,7 +64,7 @@ std::optional<uint16_t> Installer::SystemCommand(const Args& args) {
     case 1002: RemoveVoices(); break;
     case 1003: RemoveCalendar(); break;
     case 1004: RemoveWallpapers(); break;
-    default: break;  // 9 and the numbers of no command
+    default: break;  // the numbers of no command
   }
   return std::nullopt;
 }
@@ -150,6 +151,19 @@ std::optional<uint16_t> Installer::DirectX() {
     Fail(text::kDirectXFailed, text::kConfirm);
   }
   return 0;
+}
+
+void Installer::StartOpening() {
+  pm::Machine& m = machine();
+  const std::string folder = m.paths().CurrentDirectory().ToString();
+  const pm::WinError e =
+      m.programs().StartProgram(pm::sjis::FromUtf8Lossy(text::kOpeningProgram), {}, folder, pm::Programs::Wait::No);
+  if (e != pm::kErrorSuccess) {
+    // Closing would leave the user with nothing on the screen and no word why.
+    Box(text::kOpeningFailed, text::kError, BoxButtons::Ok);
+    return;
+  }
+  engine_.PostClose();
 }
 
 std::optional<uint16_t> Installer::FreeSpaceTest(const Args& args) {

@@ -15,7 +15,9 @@
 //   52      the DirectX warning                 S: 1 for OK
 //   94-97   palette tables and the draw offset
 //   1000    is record 0-3 there                 S
-// Other numbers (and 9, whose program start comes with the CD image) do nothing.
+//   9       start the opening program of the current directory and close
+//           the launcher; when it cannot be started, say so and stay
+// Other numbers do nothing.
 //
 // Every install records each file right after copying it, so that its
 // removal deletes exactly what it put there; a step that fails ends the
@@ -92,6 +94,7 @@ class Installer final : public launcher::SystemCommands {
   void RuntimeLibraries();
   std::optional<uint16_t> DirectXWarning();
   void PaletteCommand(uint32_t command, const Args& args);
+  void StartOpening();  // 9
 
   void InstallSaver(const Args& args, bool makeCurrent);  // 1, 2
   void InstallAllSavers();                                // 51

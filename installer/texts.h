@@ -97,4 +97,9 @@ inline constexpr std::string_view kBrowserTitle = "ディレクトリの指定";
 
 #undef OXA_CHECK_FREE
 
+// The opening (9). The program's name, and the box when it cannot be started
+// (the launcher then stays open).
+inline constexpr std::string_view kOpeningProgram = "ルナテラオープニング.exe";
+inline constexpr std::string_view kOpeningFailed = "「ルナテラオープニング.exe」を起動できませんでした。";
+
 }  // namespace installer::text

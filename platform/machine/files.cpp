@@ -54,6 +54,13 @@ size_t LastSeparator(std::string_view s) {
   return std::max(a, b);
 }
 
+uint64_t HostSize(const HostPath& hp) {
+  struct stat st {};
+  return hp.exists && !hp.directory && stat(hp.host.c_str(), &st) == 0 ? static_cast<uint64_t>(st.st_size) : 0;
+}
+
+uint64_t Clusters(uint64_t bytes, uint64_t cluster) { return bytes / cluster + (bytes % cluster != 0); }
+
 }  // namespace
 
 // --- File ---
@@ -87,6 +94,12 @@ WinError File::ReadAt(uint64_t offset, std::span<uint8_t> out, size_t& done) con
 
 WinError File::Write(std::span<const uint8_t> in) {
   if (!writable_) return kErrorAccessDenied;
+  const uint64_t size = Size();
+  const uint64_t grown = std::max(size, Position() + in.size());
+  return owner_->Counted(drive_, size, grown, [&] { return WriteAll(in); });
+}
+
+WinError File::WriteAll(std::span<const uint8_t> in) {
   size_t done = 0;
   while (done < in.size()) {
     ssize_t n = write(fd_, in.data() + done, in.size() - done);
@@ -120,6 +133,19 @@ uint64_t File::Size() const {
 
 // --- Files ---
 
+WinError Files::Counted(char drive, uint64_t oldBytes, uint64_t newBytes, const std::function<WinError()>& change) {
+  return settings_.ChangeDiskSpace(drive, [&](DiskSpace* space) {
+    if (!space) return change();
+    const uint64_t cluster = space->ClusterBytes();
+    const uint64_t available = uint64_t{space->freeClusters} + Clusters(oldBytes, cluster);
+    const uint64_t needed = Clusters(newBytes, cluster);
+    if (needed > available) return kErrorDiskFull;
+    if (WinError e = change()) return e;
+    space->freeClusters = static_cast<uint32_t>(std::min<uint64_t>(available - needed, UINT32_MAX));
+    return kErrorSuccess;
+  });
+}
+
 WinError Files::ResolveForWrite(std::string_view path, HostPath& out) {
   if (WinError e = paths_.Resolve(path, out)) return e;
   if (out.onCd) return kErrorAccessDenied;
@@ -152,15 +178,23 @@ WinError Files::Open(std::string_view path, OpenMode mode, std::unique_ptr<File>
   if (mode == OpenMode::Create) flags |= O_CREAT | O_TRUNC;
   if (mode == OpenMode::CreateNew) flags |= O_CREAT | O_EXCL;
   if (mode == OpenMode::OpenOrCreate) flags |= O_CREAT;
-  int fd = open(hp.host.c_str(), flags, 0644);
-  if (fd < 0) return WinErrorFromErrno(errno);
-  struct stat st {};
-  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    close(fd);
-    return kErrorAccessDenied;
-  }
+  // Creating over an existing file empties it: its clusters return.
+  const uint64_t before = mode == OpenMode::Create ? HostSize(hp) : 0;
+  int fd = -1;
+  WinError e = Counted(hp.path.drive, before, 0, [&] {
+    fd = open(hp.host.c_str(), flags, 0644);
+    if (fd < 0) return WinErrorFromErrno(errno);
+    struct stat st {};
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+      close(fd);
+      fd = -1;
+      return kErrorAccessDenied;
+    }
+    return kErrorSuccess;
+  });
+  if (e) return e;
   fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-  out.reset(new File(fd, write));
+  out.reset(new File(fd, write, this, hp.path.drive));
   return kErrorSuccess;
 }
 
@@ -177,7 +211,7 @@ WinError Files::ReplaceWhole(std::string_view path, std::string_view bytes, Faul
   HostPath hp;
   if (WinError e = ResolveForWrite(path, hp)) return e;
   if (WinError e = Fault(kind)) return e;
-  return host::WriteFileAtomic(hp.host, bytes);
+  return Counted(hp.path.drive, HostSize(hp), bytes.size(), [&] { return host::WriteFileAtomic(hp.host, bytes); });
 }
 
 WinError Files::Copy(std::string_view from, std::string_view to, bool failIfExists) {
@@ -194,7 +228,10 @@ WinError Files::Copy(std::string_view from, std::string_view to, bool failIfExis
   host::CopyFaults faults;
   faults.failWith = Fault(FaultKind::Copy);
   faults.shortSource = Fault(FaultKind::Truncate) != kErrorSuccess;
-  return host::CopyFileAtomic(src.host, dst.host, IsReadOnly(src, st) ? 0444 : 0644, nullptr, faults);
+  unsigned mode = IsReadOnly(src, st) ? 0444 : 0644;
+  if (st.st_mode & S_IXUSR) mode |= 0111;
+  return Counted(dst.path.drive, HostSize(dst), static_cast<uint64_t>(st.st_size),
+                 [&] { return host::CopyFileAtomic(src.host, dst.host, mode, nullptr, faults); });
 }
 
 WinError Files::Delete(std::string_view path) {
@@ -203,8 +240,8 @@ WinError Files::Delete(std::string_view path) {
   if (!hp.exists) return kErrorFileNotFound;
   if (WinError e = ResolveForWrite(path, hp)) return e;
   if (WinError e = Fault(FaultKind::Delete)) return e;
-  if (unlink(hp.host.c_str()) != 0) return WinErrorFromErrno(errno);
-  return kErrorSuccess;
+  return Counted(hp.path.drive, HostSize(hp), 0,
+                 [&] { return unlink(hp.host.c_str()) != 0 ? WinErrorFromErrno(errno) : kErrorSuccess; });
 }
 
 WinError Files::CreateFolder(std::string_view path) {

@@ -8,8 +8,17 @@
 // The read-only attribute is the host's owner-write permission; it is
 // enforced here (also for a process that may write anyway). Files on the CD
 // drive are read-only, and a copy keeps the source's read-only attribute, as
-// a copy from a CD does.
+// a copy from a CD does, and keeps its execute permission, so that a program
+// stays one.
+//
+// A drive with an emulated free space (Settings::DiskSpaceOverride) is a
+// disk that fills: a file takes ceil(size / cluster) clusters (empty files
+// and folders none), every write, copy and delete here updates the drive's
+// free count under the machine's lock, and a change that needs more
+// clusters than are free (counting those of the file it replaces) fails
+// with 112 and leaves the target as it was.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
@@ -22,6 +31,8 @@
 #include "platform/machine/settings.h"
 
 namespace platform::machine {
+
+class Files;
 
 enum class OpenMode : uint8_t {
   Read,          // an existing file, for reading
@@ -52,9 +63,12 @@ class File {
 
  private:
   friend class Files;
-  File(int fd, bool writable) : fd_(fd), writable_(writable) {}
+  WinError WriteAll(std::span<const uint8_t> in);
+  File(int fd, bool writable, Files* owner, char drive) : fd_(fd), writable_(writable), owner_(owner), drive_(drive) {}
   int fd_;
   bool writable_;
+  Files* owner_;  // counts the clusters that writes take
+  char drive_;
 };
 
 // One entry of a folder listing.
@@ -118,6 +132,11 @@ class Files {
   static bool MatchPattern(std::string_view name, std::string_view pattern);
 
  private:
+  friend class File;
+  // Runs `change`, counting the file on `drive` going from `oldBytes` to
+  // `newBytes`; 112 (and `change` is not run) when that does not fit.
+  WinError Counted(char drive, uint64_t oldBytes, uint64_t newBytes, const std::function<WinError()>& change);
+
   // Resolves a path that is about to be written: refuses the CD drive and
   // read-only files (5), a missing folder on the way (3).
   WinError ResolveForWrite(std::string_view path, HostPath& out);

@@ -11,10 +11,17 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <random>
 
 namespace platform::machine::host {
 namespace {
+
+// The files this thread holds a FileLock on, and how deep.
+std::map<std::pair<dev_t, ino_t>, int>& HeldLocks() {
+  thread_local std::map<std::pair<dev_t, ino_t>, int> held;
+  return held;
+}
 
 std::string FolderOf(const std::string& path) {
   size_t slash = path.rfind('/');
@@ -384,12 +391,26 @@ FileLock::FileLock(const std::string& path, bool exclusive) {
     Fail(path, EACCES, KindOf(st.st_mode));
     return;
   }
+  device_ = st.st_dev;
+  inode_ = st.st_ino;
+  int& depth = HeldLocks()[{device_, inode_}];
+  if (depth > 0) {
+    // A second lock of this thread on its own locked file would wait for itself.
+    close(fd_);
+    fd_ = -1;
+    nested_ = true;
+    ++depth;
+    held_ = true;
+    return;
+  }
   while (flock(fd_, exclusive ? LOCK_EX : LOCK_SH) != 0) {
     if (errno != EINTR) {
+      HeldLocks().erase({device_, inode_});
       Fail(path, errno);
       return;
     }
   }
+  depth = 1;
   held_ = true;
 }
 
@@ -399,6 +420,11 @@ void FileLock::Fail(const std::string& path, int error, const char* what) {
 }
 
 FileLock::~FileLock() {
+  if (held_) {
+    auto& held = HeldLocks();
+    auto it = held.find({device_, inode_});
+    if (it != held.end() && --it->second <= 0) held.erase(it);
+  }
   if (fd_ >= 0) close(fd_);
 }
 

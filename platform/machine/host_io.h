@@ -9,6 +9,8 @@
 // reads past a cap: a file over it is an error, never cut. Failures come as
 // Windows error codes, and `why` (when given) receives a short text for a
 // message ("a FIFO, not a regular file", "larger than 1 MiB").
+#include <sys/types.h>
+
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -78,7 +80,9 @@ bool MakeOwnFolder(const std::string& path, std::string* why = nullptr);
 std::string ErrnoText(int error);
 
 // An advisory lock on a file (created when missing, never through a
-// symbolic link), held until destruction.
+// symbolic link), held until destruction. A thread that holds the lock on a
+// file and takes it again (a write made while an INI file is rewritten
+// under the machine's lock) gets it at once: the outer lock covers both.
 class FileLock {
  public:
   FileLock(const std::string& path, bool exclusive);
@@ -96,6 +100,9 @@ class FileLock {
 
   int fd_ = -1;
   bool held_ = false;
+  bool nested_ = false;  // taken inside this thread's own lock on the file
+  dev_t device_ = 0;
+  ino_t inode_ = 0;
   WinError error_ = kErrorSuccess;
   std::string why_;
 };

@@ -41,7 +41,8 @@ Machine::Machine(const std::string& root, bool create)
       paths_(root_.empty() ? root : root_),
       files_(paths_, settings_, &faults_),
       ini_(files_, (root_.empty() ? root : root_) + "/" + std::string(kLockFile)),
-      registry_(root_.empty() ? root : root_, &faults_) {
+      registry_(root_.empty() ? root : root_, &faults_),
+      programs_(paths_, root_.empty() ? root : root_) {
   if (root_.empty()) {
     root_ = root;
     return;
@@ -51,6 +52,7 @@ Machine::Machine(const std::string& root, bool create)
     LayOut();
     Tidy(root_);
   }
+  paths_.FollowHostDirectory();
   faults_.Reset();  // the program's own changes count from here
 }
 

@@ -12,6 +12,7 @@
 //   registry()  the current user's registry
 //   settings()  screen saver active, desktop wallpaper, platform kind
 //   faults()    the changes counted by kind, and faults injected into them
+//   programs()  programs on the machine, started in a folder of it
 // Shift-JIS helpers are in sjis.h. The layout of the root is in layout.h.
 //
 // Texts crossing these interfaces are code page 932 bytes; host file names
@@ -26,6 +27,7 @@
 #include "platform/machine/ini.h"
 #include "platform/machine/layout.h"
 #include "platform/machine/paths.h"
+#include "platform/machine/programs.h"
 #include "platform/machine/registry.h"
 #include "platform/machine/settings.h"
 
@@ -37,7 +39,9 @@ class Machine {
   // and every folder of the layout that is missing are made, temporary
   // files of writers that died are removed, and a screen-saver setting that
   // a saver run that died had turned off is restored (an existing root is
-  // left as it is otherwise).
+  // left as it is otherwise). A program whose host working folder lies in a
+  // drive of the root has that folder as its current directory, else the
+  // Windows directory.
   explicit Machine(const std::string& root, bool create = true);
   Machine(const Machine&) = delete;
   Machine& operator=(const Machine&) = delete;
@@ -47,6 +51,7 @@ class Machine {
   Files& files() { return files_; }
   IniFiles& ini() { return ini_; }
   Registry& registry() { return registry_; }
+  Programs& programs() { return programs_; }
   Settings& settings() { return settings_; }
   // Counts from 0 when the constructor returns; nothing is armed then.
   Faults& faults() { return faults_; }
@@ -76,6 +81,7 @@ class Machine {
   Files files_;
   IniFiles ini_;
   Registry registry_;
+  Programs programs_;
 };
 
 }  // namespace platform::machine

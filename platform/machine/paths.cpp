@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <climits>
@@ -186,6 +187,28 @@ std::string Paths::CanonicalInside(char drive, const std::string& hostPath) cons
   std::string target = RealPath(hostPath);
   if (boundary.empty() || target.empty() || !Within(boundary, target)) return {};
   return target;
+}
+
+bool Paths::FollowHostDirectory() {
+  char buffer[4096];
+  if (!getcwd(buffer, sizeof buffer)) return false;
+  const std::string here = RealPath(buffer);
+  if (here.empty()) return false;
+  for (char drive = 'A'; drive <= 'Z'; ++drive) {
+    const std::string boundary = RealPath(DriveFolder(drive));
+    if (boundary.empty() || !Within(boundary, here)) continue;
+    std::string path{drive, ':', '\\'};
+    for (size_t at = boundary.size() + 1; at < here.size();) {
+      const size_t slash = std::min(here.find('/', at), here.size());
+      std::optional<std::string> name = sjis::FromUtf8(std::string_view(here).substr(at, slash - at));
+      if (!name) return false;
+      if (path.back() != '\\') path += '\\';
+      path += *name;
+      at = slash + 1;
+    }
+    return SetCurrentDirectory(path) == kErrorSuccess;
+  }
+  return false;
 }
 
 std::vector<FolderEntry> Paths::ReadFolder(const std::string& hostFolder) {

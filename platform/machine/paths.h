@@ -70,6 +70,10 @@ class Paths {
   const WindowsPath& CurrentDirectory() const { return current_; }
   // Fails with 3 when `path` is not an existing folder.
   WinError SetCurrentDirectory(std::string_view path);
+  // Takes the host's working folder as the current directory when it lies
+  // inside a drive's folder (a program started in a folder of the machine);
+  // false, and no change, when it does not.
+  bool FollowHostDirectory();
 
   // The host folder standing for a drive ('A'..'Z'): <root>/<letter>.
   std::string DriveFolder(char drive) const;

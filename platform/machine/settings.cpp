@@ -41,6 +41,11 @@ std::optional<DiskSpace> ParseDiskSpace(std::string_view rest) {
   return DiskSpace{field[0], field[1], field[2], field[3]};
 }
 
+std::string FormatDiskSpace(const DiskSpace& d) {
+  return std::to_string(d.sectorsPerCluster) + "," + std::to_string(d.bytesPerSector) + "," +
+         std::to_string(d.freeClusters) + "," + std::to_string(d.totalClusters);
+}
+
 std::string Entry(std::string_view key, std::string_view value) {
   std::string s(key);
   s += '=';
@@ -52,9 +57,12 @@ std::string Entry(std::string_view key, std::string_view value) {
 
 const char* PlatformKindName(PlatformKind kind) {
   switch (kind) {
-    case PlatformKind::Windows95: return "Windows95";
-    case PlatformKind::WindowsNT: return "WindowsNT";
-    case PlatformKind::Other: return "Other";
+    case PlatformKind::Windows95:
+      return "Windows95";
+    case PlatformKind::WindowsNT:
+      return "WindowsNT";
+    case PlatformKind::Other:
+      return "Other";
   }
   return "Other";
 }
@@ -179,10 +187,30 @@ WinError Settings::SetDiskSpaceOverride(char drive, std::optional<DiskSpace> spa
       d.DeleteKey(kDiskSection, key);
       return true;
     }
-    return d.Set(kDiskSection, key,
-                 std::to_string(space->sectorsPerCluster) + "," + std::to_string(space->bytesPerSector) + "," +
-                     std::to_string(space->freeClusters) + "," + std::to_string(space->totalClusters));
+    return d.Set(kDiskSection, key, FormatDiskSpace(*space));
   });
+}
+
+WinError Settings::ChangeDiskSpace(char drive, const std::function<WinError(DiskSpace*)>& change) {
+  host::FileLock lock(root_ + "/" + std::string(kLockFile), true);
+  if (!lock.held()) return lock.error();
+  loaded_ = {};
+  std::optional<DiskSpace> space = DiskSpaceOverride(drive);
+  if (!space) return change(nullptr);
+  const DiskSpace before = *space;
+  if (WinError e = change(&*space)) return e;
+  if (*space == before) return kErrorSuccess;
+  // The count follows a change that has happened: it is no step of its own
+  // (no fault is injected into it), and a count that cannot be stored leaves
+  // the change done.
+  loaded_ = {};
+  IniDocument doc = Load();
+  if (!readError_ && doc.Set(kDiskSection, std::string(1, drive), FormatDiskSpace(*space)) &&
+      host::WriteFileAtomic(file_, doc.Serialize()) == kErrorSuccess) {
+    doc_ = std::move(doc);
+    loaded_ = host::StatIdentity(file_);
+  }
+  return kErrorSuccess;
 }
 
 std::string Settings::Text() { return Load().Serialize(); }

@@ -11,6 +11,7 @@
 // A value that cannot be read gives its default and stays as stored;
 // ValueProblems() lists them. A read-only file is not changed (error 5).
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -58,6 +59,12 @@ class Settings {
   // An emulated free space for a drive ('A'..'Z'); null: the host's own.
   std::optional<DiskSpace> DiskSpaceOverride(char drive);
   WinError SetDiskSpaceOverride(char drive, std::optional<DiskSpace> space);
+
+  // Runs `change` under the machine's lock with the drive's emulated space
+  // (null when the drive has none), so that a file operation and the count
+  // of free clusters it changes go together. When `change` succeeds and
+  // changed the space, the new count is stored.
+  WinError ChangeDiskSpace(char drive, const std::function<WinError(DiskSpace*)>& change);
 
   // The settings file as stored (empty when there is none yet).
   std::string Text();

@@ -155,7 +155,7 @@ TEST_F(Commands, QuestionsForTheScript) {
     EXPECT_EQ(run.Run({1000, 4}), std::nullopt);
     EXPECT_EQ(run.Run({1000, -1}), std::nullopt);
     // Unlisted numbers do nothing and answer nothing.
-    for (int32_t n : {3, 9, 12, 53, 98, 999, 1005, -1}) EXPECT_EQ(run.Run({n, 1, 2}), std::nullopt) << n;
+    for (int32_t n : {3, 12, 53, 98, 999, 1005, -1}) EXPECT_EQ(run.Run({n, 1, 2}), std::nullopt) << n;
     EXPECT_TRUE(run.boxes().empty());
   }
   platform::CommonOptions o;

@@ -129,5 +129,39 @@ TEST_F(LauncherProgram, BadOptionValuesEndWithExitCodeTwo) {
   }
 }
 
+// Command 9 starts the CD's opening program in the CD's root and closes the
+// launcher: the stand-in here writes what it was given and where it ran.
+TEST_F(LauncherProgram, TheOpeningStartsInTheCdRootAndTheLauncherCloses) {
+  Script("system(9)\nwait()\nsystem(8, 0)\nend\n");
+  const std::string starter = Sjis("Q:\\ルナテラオープニング.exe");
+  ASSERT_TRUE(root_.Put(starter, "#!/bin/sh\nprintf '%s:%s|%s|%s\\n' \"$#\" \"$*\" \"$PWD\" \"$OXA_ROOT\" >\"$OXA_ROOT/started\"\n"));
+  ASSERT_EQ(chmod((root_.path() + "/Q/ルナテラオープニング.exe").c_str(), 0555), 0);
+  const auto r = Run("--input '1000:keydown:13;1040:keyup:13'");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(Trace(), "9\n") << "closed before the script went on";
+  EXPECT_EQ(Boxes(), "");
+  // The starter runs on its own: wait for what it writes.
+  const std::string seen = root_.path() + "/started";
+  for (int i = 0; i < 100 && FileText(seen).empty(); ++i) usleep(50000);
+  const std::string host = fs::canonical(root_.path()).string();
+  EXPECT_EQ(FileText(seen), "0:|" + host + "/Q|" + root_.machine().root() + "\n");
+}
+
+TEST_F(LauncherProgram, AnOpeningThatCannotStartLeavesTheLauncherOpenWithABox) {
+  Script("system(9)\nwait()\nsystem(8, 0)\nend\n");
+  const std::string box = "box\tエラー\t「ルナテラオープニング.exe」を起動できませんでした。\tOK\tOK\n";
+  const std::string enter = "--input '1000:keydown:13;1040:keyup:13'";
+  // No starter on this CD, then one that is no program.
+  for (bool present : {false, true}) {
+    if (present) {
+      ASSERT_TRUE(root_.Put(Sjis("Q:\\ルナテラオープニング.exe"), "plain text"));
+    }
+    const auto r = Run(enter);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(Trace(), "9\n8, 0 => 1\n") << "the script goes on";
+    EXPECT_EQ(Boxes(), box);
+  }
+}
+
 }  // namespace
 }  // namespace installer::testing

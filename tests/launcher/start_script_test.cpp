@@ -216,4 +216,26 @@ TEST_F(MenuScreen, CancelFadesToBlackAndEnds) {
   EXPECT_EQ(Brightness(), 0.0);
 }
 
+TEST_F(StartScript, KeysMoveBetweenTheColumnsRowByRow) {
+  // Up from the first item wraps to "leave"; left from it goes nowhere (no item
+  // beside it), up reaches the two last right-column items, right from there
+  // stays, left crosses to flowers' row, right comes back.
+  const std::string input = Press(100, "0x26") +                          // up: leave
+                            Press(200, "0x25") +                          // left: still leave
+                            Press(300, "0x26") + Press(400, "0x0D") +     // up: wallpaper 3 only
+                            Press(500, "0x26") + Press(600, "0x0D") +     // up: the first heroine's sounds
+                            Press(700, "0x27") + Press(800, "0x0D") +     // right: stays
+                            Press(900, "0x25") + Press(1000, "0x0D") +    // left: flowers
+                            Press(1100, "0x27") + Press(1200, "0x28") +   // right, down: wallpaper 3 only
+                            Press(1300, "0x0D") +                         // confirm
+                            Press(1400, "0x28") + Press(1500, "0x0D");    // down: leave
+  EXPECT_EQ(Run(input), 0);
+  EXPECT_EQ(Log(),
+            "5, 3, 1, 1\n"
+            "32, 1, 1, 1, 1, 1, 1, 1\n"
+            "32, 1, 1, 1, 1, 1, 1, 1\n"
+            "1, \"FLOWERS.SCR\"\n"
+            "5, 3, 1, 1\n");
+}
+
 }  // namespace

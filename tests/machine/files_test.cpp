@@ -194,4 +194,85 @@ TEST_F(FilesTest, FreeSpaceIsTheEmulatedOneWhenSet) {
   EXPECT_EQ(files().FreeSpace("X:", space), pm::kErrorPathNotFound);
 }
 
+// A drive with an emulated space fills and empties as files come and go:
+// clusters of 4096 bytes, 3 free at the start. Each step runs on the state the
+// steps before it left.
+TEST_F(FilesTest, AnEmulatedDiskFillsAndEmpties) {
+  ASSERT_TRUE(root.Put("Q:\\a8192", std::string(8192, 'a')));
+  ASSERT_TRUE(root.Put("Q:\\b4097", std::string(4097, 'b')));
+  ASSERT_TRUE(root.Put("Q:\\c4096", std::string(4096, 'c')));
+  ASSERT_TRUE(root.Put("Q:\\empty", ""));
+  ASSERT_EQ(root.machine().settings().SetDiskSpaceOverride('C', pm::DiskSpace{8, 512, 3, 100}), pm::kErrorSuccess);
+  auto append = [&](const char* path, size_t bytes) {
+    std::unique_ptr<pm::File> f;
+    if (pm::WinError e = files().Open(path, pm::OpenMode::ReadWrite, f)) return e;
+    f->Seek(0, pm::File::From::End);
+    return f->Write(std::vector<uint8_t>(bytes, 'w'));
+  };
+  auto create = [&](const char* path) {
+    std::unique_ptr<pm::File> f;
+    return files().Open(path, pm::OpenMode::Create, f);
+  };
+  // Copies from the CD arrive read-only: cleared, as the installer does, so that they can be replaced.
+  auto copy = [&](const char* from, const char* to) {
+    const pm::WinError e = files().Copy(from, to, false);
+    return e ? e : files().SetReadOnly(to, false);
+  };
+  const pm::WinError ok = pm::kErrorSuccess, full = pm::kErrorDiskFull;
+  struct Step {
+    const char* what;
+    std::function<pm::WinError()> run;
+    pm::WinError error;
+    uint32_t free;
+    const char* path;  // the file the step changes or leaves alone
+    int64_t size;      // its size afterwards; -1: absent
+  };
+  const Step steps[] = {
+      {"8192 bytes take two clusters", [&] { return copy("Q:\\a8192", "C:\\one"); }, ok, 1, "C:\\one", 8192},
+      {"4097 bytes need two: no file", [&] { return copy("Q:\\b4097", "C:\\two"); }, full, 1, "C:\\two", -1},
+      {"an empty file takes none", [&] { return copy("Q:\\empty", "C:\\zero"); }, ok, 1, "C:\\zero", 0},
+      {"a folder takes none", [&] { return files().CreateFolder("C:\\dir"); }, ok, 1, "C:\\one", 8192},
+      {"a smaller replacement returns one", [&] { return copy("Q:\\c4096", "C:\\one"); }, ok, 2, "C:\\one", 4096},
+      {"a replacement may use what it frees", [&] { return copy("Q:\\b4097", "C:\\one"); }, ok, 1, "C:\\one", 4097},
+      {"a replacement that does not fit leaves the old file",
+       [&] { return files().ReplaceWhole("C:\\one", std::string(12289, 'r')); }, full, 1, "C:\\one", 4097},
+      {"a rewrite to exactly what is free", [&] { return files().ReplaceWhole("C:\\one", std::string(12288, 'r')); },
+       ok, 0, "C:\\one", 12288},
+      {"a write through an open file on a full disk", [&] { return append("C:\\zero", 1); }, full, 0, "C:\\zero", 0},
+      {"deleting gives the clusters back", [&] { return files().Delete("C:\\one"); }, ok, 3, "C:\\one", -1},
+      {"a write that grows a file", [&] { return append("C:\\zero", 4097); }, ok, 1, "C:\\zero", 4097},
+      {"a write inside the last cluster", [&] { return append("C:\\zero", 4095); }, ok, 1, "C:\\zero", 8192},
+      {"creating over a file empties it", [&] { return create("C:\\zero"); }, ok, 3, "C:\\zero", 0},
+      {"an INI file, written under the machine's lock",
+       [&] { return root.machine().ini().WriteString("C:\\one.ini", "s", "k", "v"); }, ok, 2, "C:\\one.ini", 10},
+      {"deleting an empty file gives nothing back", [&] { return files().Delete("C:\\zero"); }, ok, 2, "C:\\zero", -1},
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.what);
+    EXPECT_EQ(s.run(), s.error);
+    // Another process sees the count: it is stored in the settings.
+    EXPECT_EQ(pm::Machine(root.path(), false).settings().DiskSpaceOverride('C')->freeClusters, s.free);
+    pm::DirEntry e;
+    if (s.size < 0) {
+      EXPECT_FALSE(files().Exists(s.path));
+    } else {
+      ASSERT_EQ(files().Stat(s.path, e), pm::kErrorSuccess);
+      EXPECT_EQ(e.size, static_cast<uint64_t>(s.size));
+    }
+  }
+}
+
+TEST_F(FilesTest, CopiesKeepTheExecutePermission) {
+  ASSERT_TRUE(root.Put("Q:\\saver\\RUN.SCR", "#!/bin/sh\n"));
+  ASSERT_EQ(chmod((root.path() + "/Q/saver/RUN.SCR").c_str(), 0555), 0);
+  ASSERT_EQ(files().Copy("Q:\\saver\\RUN.SCR", "C:\\WINDOWS\\RUN.SCR", false), pm::kErrorSuccess);
+  ASSERT_EQ(files().Copy("Q:\\saver\\BOWLING.SCR", "C:\\WINDOWS\\PLAIN.SCR", false), pm::kErrorSuccess);
+  ASSERT_EQ(files().SetReadOnly("C:\\WINDOWS\\RUN.SCR", false), pm::kErrorSuccess);
+  struct stat st {};
+  ASSERT_EQ(stat((root.path() + "/C/WINDOWS/RUN.SCR").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0755u);
+  ASSERT_EQ(stat((root.path() + "/C/WINDOWS/PLAIN.SCR").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0111, 0u);
+}
+
 }  // namespace

@@ -13,6 +13,7 @@
 #include "platform/machine/sjis.h"
 #include "platform/machine/temporary_root.h"
 #include "tests/support/built.h"
+#include "tests/support/host_files.h"
 #include "tests/support/processes.h"
 
 namespace pm = platform::machine;
@@ -92,6 +93,66 @@ TEST_F(OxarootTest, ShowsTheSettingsAndTheTree) {
             std::string::npos)
       << r.out;
   EXPECT_NE(r.out.find("  ルナテラ伝言板.ini  46 bytes  (ルナテ~1.INI)\n"), std::string::npos) << r.out;
+}
+
+// A program of the machine that writes what it was given, where it ran and
+// under which root, and exits with the status named by its first argument.
+constexpr const char* kEcho =
+    "#!/bin/sh\nprintf '%s|%s|%s\\n' \"$*\" \"$PWD\" \"$OXA_ROOT\" >> \"$OXA_ROOT/ran.txt\"\nexit ${2:-0}\n";
+
+TEST_F(OxarootTest, StartsProgramsAndTheScreenSaverOfTheMachine) {
+  ASSERT_TRUE(root.Put("C:\\WINDOWS\\SYSTEM\\ECHO.SCR", kEcho));
+  ASSERT_EQ(chmod((root.path() + "/C/WINDOWS/SYSTEM/ECHO.SCR").c_str(), 0755), 0);
+  const std::string host = std::filesystem::canonical(root.path()).string();
+  const std::string ran = root.path() + "/ran.txt";
+  // Options after the program are the program's.
+  ToolRun r = Oxaroot(root.path(), "start 'C:\\WINDOWS\\SYSTEM\\ECHO.SCR' --headless 3");
+  EXPECT_EQ(r.code, 3);
+  EXPECT_EQ(testsupport::FileText(ran), "--headless 3|" + host + "/C/WINDOWS/SYSTEM|" + root.machine().root() + "\n");
+  EXPECT_EQ(Oxaroot(root.path(), "start 'C:\\WINDOWS\\SYSTEM\\NONE.SCR'").code, 2);
+  EXPECT_EQ(Oxaroot(root.path(), "start").code, 2);
+
+  // The screen saver: with /s, only when one is set and switched on.
+  std::filesystem::remove(ran);
+  ASSERT_EQ(root.machine().ini().WriteString("system.ini", "boot", "SCRNSAVE.EXE", "C:\\WINDOWS\\SYSTEM\\ECHO.SCR"),
+            pm::kErrorSuccess);
+  EXPECT_EQ(Oxaroot(root.path(), "screensaver --run-for 5").code, 1);  // switched off in SetUp
+  EXPECT_EQ(testsupport::FileText(ran), "");
+  ASSERT_EQ(root.machine().settings().SetScreenSaverActive(true), pm::kErrorSuccess);
+  EXPECT_EQ(Oxaroot(root.path(), "screensaver 0").code, 0);
+  EXPECT_EQ(testsupport::FileText(ran), "/s 0|" + host + "/C/WINDOWS/SYSTEM|" + root.machine().root() + "\n");
+  ASSERT_EQ(root.machine().ini().DeleteKey("system.ini", "boot", "SCRNSAVE.EXE"), pm::kErrorSuccess);
+  EXPECT_EQ(Oxaroot(root.path(), "screensaver").code, 1);
+}
+
+TEST(Oxaroot, InsertsACdIntoANewRootAndRefusesAFullDrive) {
+  namespace fs = std::filesystem;
+  pm::TemporaryRoot scratch;  // a folder for a root yet to be made, and two CDs
+  const std::string fresh = scratch.path() + "/fresh", one = scratch.path() + "/cd1", two = scratch.path() + "/cd2";
+  fs::create_directories(one);
+  fs::create_directories(two);
+  testsupport::WriteText(one + "/ZETRUN.INI", "one");
+  testsupport::WriteText(two + "/ZETRUN.INI", "two");
+  EXPECT_EQ(Oxaroot(fresh, "insert-cd '" + one + "'").code, 0);
+  EXPECT_TRUE(fs::is_directory(fresh + "/C/WINDOWS/SYSTEM"));
+  EXPECT_EQ(fs::read_symlink(fresh + "/Q"), fs::path(one));
+  std::string ini;
+  EXPECT_EQ(pm::Machine(fresh, false).files().ReadWhole("Q:\\ZETRUN.INI", ini), pm::kErrorSuccess);
+  EXPECT_EQ(ini, "one");
+  // Another CD replaces the link.
+  EXPECT_EQ(Oxaroot(fresh, "insert-cd '" + two + "'").code, 0);
+  EXPECT_EQ(fs::read_symlink(fresh + "/Q"), fs::path(two));
+  // A drive folder that holds files is the user's: refused, left as it is.
+  pm::TemporaryRoot full;
+  ASSERT_TRUE(full.Put("Q:\\MINE.TXT", "mine"));
+  EXPECT_EQ(Oxaroot(full.path(), "insert-cd '" + one + "'").code, 1);
+  EXPECT_TRUE(fs::is_regular_file(full.path() + "/Q/MINE.TXT"));
+  // An empty drive folder gives way.
+  pm::TemporaryRoot empty;
+  EXPECT_EQ(Oxaroot(empty.path(), "insert-cd '" + one + "'").code, 0);
+  EXPECT_TRUE(fs::is_symlink(empty.path() + "/Q"));
+  EXPECT_EQ(Oxaroot(empty.path(), "insert-cd '" + scratch.path() + "/none'").code, 2);
+  EXPECT_EQ(Oxaroot(empty.path(), "insert-cd").code, 2);
 }
 
 TEST(Oxaroot, RefusesBadUse) {

@@ -1,6 +1,8 @@
 // oxaroot: shows what lies in a machine root (the emulated Windows
 // installation the programs share): the registry, INI files, the system
-// settings and the folder tree. Texts are shown in UTF-8.
+// settings and the folder tree; puts a CD into its drive, and runs its
+// programs and its screen saver. Texts are shown in UTF-8.
+
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -33,7 +35,16 @@ const char* kUsage =
     "  xscreensaver           lays the installation's data files into the root and adds\n"
     "                         every installed saver to ~/.xscreensaver's programs list\n"
     "                         (a backup of it first, in ~/.xscreensaver.bak); with\n"
-    "                         --root the savers are given that root\n";
+    "                         --root the savers are given that root\n"
+    "  insert-cd FOLDER       makes the CD drive Q: stand for FOLDER (a symbolic link\n"
+    "                         <root>/Q), laying out a new root when there is none;\n"
+    "                         refuses a Q folder that holds files\n"
+    "  start PATH [ARGS...]   runs the program at the Windows path PATH in its own\n"
+    "                         folder with ARGS as given (options too), waits, and\n"
+    "                         exits with its exit status\n"
+    "  screensaver [ARGS...]  runs the current screen saver with /s and ARGS, as\n"
+    "                         Windows would, and exits with its status; 1 when no\n"
+    "                         saver is set or the saver is switched off\n";
 
 // Text for the terminal: control bytes other than line ends and tabs are
 // written as \xNN, so that no byte of a file can drive the terminal.
@@ -128,6 +139,17 @@ int Ini(pm::Machine& m, const std::vector<std::string>& args) {
   return 0;
 }
 
+// The current screen saver, as the platform keeps it (code page 932).
+std::string CurrentSaver(pm::Machine& m) {
+  std::string saver;
+  if (m.settings().Kind() == pm::PlatformKind::WindowsNT) {
+    m.registry().GetString("Control Panel\\Desktop", "SCRNSAVE.EXE", saver);
+  } else {
+    saver = m.ini().ReadString("system.ini", "boot", "SCRNSAVE.EXE", "");
+  }
+  return saver;
+}
+
 int Settings(pm::Machine& m) {
   pm::Settings& s = m.settings();
   int code = 0;
@@ -139,12 +161,7 @@ int Settings(pm::Machine& m) {
     std::fprintf(stderr, "oxaroot: warning: settings.ini: %s\n", Printable(p).c_str());
   }
   pm::PlatformKind kind = s.Kind();
-  std::string saver;
-  if (kind == pm::PlatformKind::WindowsNT) {
-    m.registry().GetString("Control Panel\\Desktop", "SCRNSAVE.EXE", saver);
-  } else {
-    saver = m.ini().ReadString("system.ini", "boot", "SCRNSAVE.EXE", "");
-  }
+  const std::string saver = CurrentSaver(m);
   std::printf("root: %s\n", m.root().c_str());
   std::printf("platform: %s\n", pm::PlatformKindName(kind));
   std::printf("Windows directory: %s\n", Show(m.folders().WindowsDirectory()).c_str());
@@ -252,6 +269,76 @@ int XScreenSaver(const pm::Machine& m, bool rootGiven, const std::vector<std::st
   return 0;
 }
 
+int InsertCd(pm::Machine& m, const std::vector<std::string>& args) {
+  namespace fs = std::filesystem;
+  if (args.size() != 1) return Usage("insert-cd takes one folder");
+  std::error_code ec;
+  const fs::path folder = fs::absolute(args[0], ec);
+  if (ec || !fs::is_directory(folder, ec)) return Usage("no folder " + args[0]);
+  const fs::path drive = fs::path(m.root()) / "Q";
+  const fs::file_status st = fs::symlink_status(drive, ec);
+  if (fs::is_symlink(st)) {
+    fs::remove(drive, ec);
+  } else if (fs::is_directory(st)) {
+    if (!fs::is_empty(drive, ec)) {
+      std::fprintf(stderr, "oxaroot: %s holds files; move them away to insert a CD\n", Printable(drive).c_str());
+      return 1;
+    }
+    fs::remove(drive, ec);
+  } else if (fs::exists(st)) {
+    std::fprintf(stderr, "oxaroot: %s is a file, not the CD drive's folder\n", Printable(drive).c_str());
+    return 1;
+  }
+  fs::create_directory_symlink(folder, drive, ec);
+  if (ec) {
+    std::fprintf(stderr, "oxaroot: cannot link %s to %s: %s\n", Printable(drive).c_str(), Printable(folder).c_str(),
+                 ec.message().c_str());
+    return 1;
+  }
+  std::printf("Q: is %s\n", Printable(folder).c_str());
+  return 0;
+}
+
+// Runs the program at `path` (code page 932) in its own folder and waits.
+int RunProgram(pm::Machine& m, const std::string& path, const std::vector<std::string>& args) {
+  std::string full;
+  if (m.paths().FullPath(path, full) != pm::kErrorSuccess) {
+    std::fprintf(stderr, "oxaroot: %s is no Windows path\n", Show(path).c_str());
+    return 2;
+  }
+  const size_t slash = full.rfind('\\');
+  const std::string folder = full.substr(0, slash == 2 ? 3 : slash);
+  int status = 0;
+  std::string why;
+  if (m.programs().StartProgram(full, args, folder, pm::Programs::Wait::Yes, &status, &why) != pm::kErrorSuccess) {
+    std::fprintf(stderr, "oxaroot: cannot start %s\n", Printable(why).c_str());
+    return 2;
+  }
+  return status;
+}
+
+int Start(pm::Machine& m, const std::vector<std::string>& args) {
+  if (args.empty()) return Usage("start needs the Windows path of a program");
+  std::string path;
+  if (!ToCp932(args[0], path)) return 2;
+  return RunProgram(m, path, std::vector<std::string>(args.begin() + 1, args.end()));
+}
+
+int ScreenSaver(pm::Machine& m, const std::vector<std::string>& args) {
+  const std::string saver = CurrentSaver(m);
+  if (saver.empty()) {
+    std::fprintf(stderr, "oxaroot: no screen saver is set\n");
+    return 1;
+  }
+  if (!m.settings().ScreenSaverActive()) {
+    std::fprintf(stderr, "oxaroot: the screen saver (%s) is switched off\n", Show(saver).c_str());
+    return 1;
+  }
+  std::vector<std::string> withSwitch{"/s"};
+  withSwitch.insert(withSwitch.end(), args.begin(), args.end());
+  return RunProgram(m, saver, withSwitch);
+}
+
 int Run(int argc, char** argv) {
   std::string root;
   std::vector<std::string> args;
@@ -271,13 +358,18 @@ int Run(int argc, char** argv) {
       return Usage("unknown option " + a);
     } else {
       args.push_back(a);
+      // What follows a program to run is the program's own, options too.
+      if (args.size() == 1 && (a == "start" || a == "screensaver")) {
+        args.insert(args.end(), argv + i + 1, argv + argc);
+        break;
+      }
     }
   }
   if (args.empty()) return Usage("no command given");
   const std::string command = args[0];
   args.erase(args.begin());
   if (command != "registry" && command != "ini" && command != "settings" && command != "tree" &&
-      command != "xscreensaver") {
+      command != "xscreensaver" && command != "insert-cd" && command != "start" && command != "screensaver") {
     return Usage("unknown command \"" + command + "\"");
   }
   if (command == "settings" && !args.empty()) return Usage("settings takes no arguments");
@@ -285,8 +377,9 @@ int Run(int argc, char** argv) {
   const char* envRoot = std::getenv("OXA_ROOT");
   const bool rootGiven = !root.empty() || (envRoot && *envRoot);
   if (root.empty()) root = platform::posix::DefaultRootDirectory();
-  // Setting up the screen saver daemon makes the root; looking into one does not.
-  pm::Machine m(root, command == "xscreensaver");
+  // Setting up the screen saver daemon or inserting a CD makes the root;
+  // looking into one, or running its programs, does not.
+  pm::Machine m(root, command == "xscreensaver" || command == "insert-cd");
   if (!m.problem().empty()) {
     std::fprintf(stderr, "oxaroot: %s\n", Printable(m.problem()).c_str());
     return 1;
@@ -295,6 +388,9 @@ int Run(int argc, char** argv) {
   if (command == "ini") return Ini(m, args);
   if (command == "settings") return Settings(m);
   if (command == "xscreensaver") return XScreenSaver(m, rootGiven, args);
+  if (command == "insert-cd") return InsertCd(m, args);
+  if (command == "start") return Start(m, args);
+  if (command == "screensaver") return ScreenSaver(m, args);
   return TreeCommand(m, args);
 }
 
