@@ -24,8 +24,13 @@ using testsupport::FileText;
 using testsupport::Quoted;
 using testsupport::RunCommand;
 
-// A pointer click at `ms` on (x, y).
+// The start script takes input once its menu has faded in and its music
+// started (about 0.55 s): every click here comes at kReady or later.
+constexpr int kReady = 1000;
+
+// A pointer click at `ms` after kReady on (x, y).
 std::string Click(int ms, int x, int y) {
+  ms += kReady;
   return std::to_string(ms - 50) + ":move:" + std::to_string(x) + "," + std::to_string(y) + ";" + std::to_string(ms) +
          ":ldown;" + std::to_string(ms + 40) + ":lup;";
 }
@@ -171,7 +176,7 @@ TEST_F(CdInstall, EverythingInstalledThenRemovedLeavesOnlyWhatIsMeantToStay) {
     ms += 200;
   }
   clicks += Click(ms, 400, 430);  // leave
-  const auto r = Launcher(clicks, answers, ms + 1000);
+  const auto r = Launcher(clicks, answers, kReady + ms + 1000);
   ASSERT_EQ(r.status, 0) << r.err;
   const std::string boxes = Boxes();
   EXPECT_EQ(boxes.find("エラー"), std::string::npos) << boxes;
@@ -235,7 +240,7 @@ TEST_F(CdInstall, TheReadmeCommandsInstallAndRunTheSaver) {
     }
     if (line.starts_with("R=")) line.replace(2, std::string::npos, Quoted(root_.string()));
     if (line.starts_with("launcher ")) {
-      line += " --headless --run-for 2000 --input '" + Click(300, 100, 370) + Click(600, 400, 430) + "' --answers 1,1";
+      line += " --headless --run-for 3000 --input '" + Click(300, 100, 370) + Click(600, 400, 430) + "' --answers 1,1";
     }
     if (line.starts_with("oxaroot ") && line.ends_with(" screensaver")) {
       line += " --headless --run-for 1000 --screenshot " + Quoted((root_ / "shot.png").string());
