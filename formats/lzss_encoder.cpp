@@ -46,7 +46,7 @@ class WindowMin {
   }
   // The least cost over [first, last], last - first < 16.
   uint32_t Least(size_t first, size_t last) const {
-    const uint32_t k = std::bit_width(static_cast<uint32_t>(last - first + 1)) - 1;
+    const uint32_t k = std::min<uint32_t>(std::bit_width(static_cast<uint32_t>(last - first + 1)) - 1, kLevels - 1);
     return std::min(level_[k][first & kMask], level_[k][(last + 1 - (size_t{1} << k)) & kMask]);
   }
 
