@@ -103,7 +103,6 @@ TEST_F(GraffitiTest, TheScreenShowsTheBackBufferWhileSheWorksNearTheEdges) {
   Start(640, 480);
   ASSERT_TRUE(TickUntil([&] { return !scene->display().IsPaletteFading() && scene->drawing() == 0 && Painting(*scene); },
                         5 * kTicksPerMinute));
-  const auto& pal = scene->display().palette().current;
   int minX = 1000, ticks = 0;
   while (scene->drawing() == 0 && scene->stroke() == 0 && ticks++ < 5 * kTicksPerMinute) {
     scene->Tick();
@@ -112,14 +111,9 @@ TEST_F(GraffitiTest, TheScreenShowsTheBackBufferWhileSheWorksNearTheEdges) {
     const auto* fb = host->Framebuffer(window);
     ASSERT_NE(fb, nullptr);
     // Around her: the frame, the spray below it and what she left behind.
-    int wrong = 0, wx = 0, wy = 0;
-    for (int y = std::max(0, her.y - 80); y < std::min(H(), her.y + 220); ++y)
-      for (int x = std::max(0, her.x - 80); x < std::min(W(), her.x + 220); ++x) {
-        const auto& c = pal[Back(x, y)];
-        const uint32_t want = static_cast<uint32_t>(c.red) << 16 | c.green << 8 | c.blue;
-        if ((*fb)[static_cast<size_t>(y) * W() + x] != want && !wrong++) wx = x, wy = y;
-      }
-    ASSERT_EQ(wrong, 0) << "pixels not repainted, the first at " << wx << "," << wy << " after tick " << ticks;
+    const testsupport::PixelDiff d =
+        testsupport::CompareShown(*fb, W(), H(), scene->backBuffer(), ShownColours(), {her.x - 80, her.y - 80, her.x + 220, her.y + 220});
+    ASSERT_EQ(d.count, 0) << "pixels not repainted, the first at " << d.x << "," << d.y << " after tick " << ticks;
   }
   EXPECT_LE(minX, 12) << "the first stroke did not take her to the left edge";
 }

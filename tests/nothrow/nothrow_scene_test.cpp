@@ -177,8 +177,7 @@ TEST_F(NothrowTest, TheBackBufferIsTheRoomWithItsActorsAndTheScreenShowsIt) {
   for (int t = 0; t < kCheckedRun; ++t) {
     scene->Tick();
     if (t % 5 || scene->display().IsPaletteFading() || scene->state() == kStateRestart) continue;
-    for (int y = 0; y < h; ++y)
-      for (int x = 0; x < w; ++x) composed[static_cast<size_t>(y) * w + x] = Background(x, y);
+    composed = testsupport::CanvasRows(scene->background());
     for (int s = 0; s < kSlotCount; ++s) {
       const auto& a = scene->slot(s);
       if (a.state == kSlotFree || a.pattern == 255) continue;
@@ -193,18 +192,11 @@ TEST_F(NothrowTest, TheBackBufferIsTheRoomWithItsActorsAndTheScreenShowsIt) {
     host->windows().Update(window);  // paints still pending, as the message loop delivers them
     const auto* fb = host->Framebuffer(window);
     ASSERT_NE(fb, nullptr);
-    const auto& pal = scene->display().palette().current;
-    int wrongBack = 0, wrongScreen = 0, wx = 0, wy = 0;
-    for (int y = 0; y < h; ++y)
-      for (int x = 0; x < w; ++x) {
-        const uint8_t v = Back(x, y);
-        if (v != composed[static_cast<size_t>(y) * w + x] && !wrongBack++) wx = x, wy = y;
-        const uint32_t rgb = static_cast<uint32_t>(pal[v].red) << 16 | pal[v].green << 8 | pal[v].blue;
-        wrongScreen += (*fb)[static_cast<size_t>(y) * w + x] != rgb;
-      }
-    ASSERT_EQ(wrongBack, 0) << "the back buffer differs first at " << wx << "," << wy << " after tick " << t << " in state "
-                            << scene->state();
-    ASSERT_EQ(wrongScreen, 0) << "the screen differs from the back buffer after tick " << t;
+    const testsupport::PixelDiff back = testsupport::CompareRows(scene->backBuffer(), composed);
+    ASSERT_EQ(back.count, 0) << "the back buffer differs first at " << back.x << "," << back.y << " after tick " << t
+                             << " in state " << scene->state();
+    const testsupport::PixelDiff screen = testsupport::CompareShown(*fb, w, h, scene->backBuffer(), ShownColours(), {0, 0, w, h});
+    ASSERT_EQ(screen.count, 0) << "the screen differs from the back buffer after tick " << t;
     ++checked;
   }
   EXPECT_GT(checked, kCheckedRun / 6);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <functional>
 #include <memory>
@@ -13,6 +14,7 @@
 #include "formats/canvas.h"
 #include "platform/headless/headless_platform.h"
 #include "platform/resources.h"
+#include "tests/support/pixels.h"
 #include "tools/gp8tool/gp8_pack.h"
 
 namespace testsupport {
@@ -106,25 +108,24 @@ class SceneTest : public ::testing::Test {
   // `first`.
   int WindowMismatches(std::string* first = nullptr) const {
     const std::vector<uint32_t>* fb = host->Framebuffer(window);
-    const platform::Size size = host->FramebufferSize(window);
     if (!fb) return -1;
+    const platform::Size size = host->FramebufferSize(window);
+    const PixelDiff d = CompareShown(*fb, size.width, size.height, scene->backBuffer(), ShownColours(),
+                                     {0, 0, size.width, size.height});
+    if (first && d.count > 0) {
+      char where[96];
+      std::snprintf(where, sizeof where, "(%d, %d) shows %06x, not %06x", d.x, d.y, d.got, d.want);
+      *first = where;
+    }
+    return d.count;
+  }
+  // What each palette index shows now, as 0xRRGGBB.
+  std::array<uint32_t, 256> ShownColours() const {
+    std::array<uint32_t, 256> rgb{};
     const auto& colours = scene->display().palette().current;
-    const formats::Canvas& back = scene->backBuffer();
-    int mismatches = 0;
-    for (int y = 0; y < std::min<int>(size.height, back.height); ++y)
-      for (int x = 0; x < std::min<int>(size.width, back.stride); ++x) {
-        const auto& c = colours[*formats::PixelAddress(back, x, y)];
-        const uint32_t want = uint32_t{c.red} << 16 | uint32_t{c.green} << 8 | c.blue;
-        const uint32_t got = (*fb)[static_cast<size_t>(y) * size.width + x] & 0xFFFFFF;
-        if (got == want) continue;
-        if (first && mismatches == 0) {
-          char where[96];
-          std::snprintf(where, sizeof where, "(%d, %d) shows %06x, not %06x", x, y, got, want);
-          *first = where;
-        }
-        ++mismatches;
-      }
-    return mismatches;
+    for (size_t i = 0; i < rgb.size(); ++i)
+      rgb[i] = uint32_t{colours[i].red} << 16 | uint32_t{colours[i].green} << 8 | colours[i].blue;
+    return rgb;
   }
 
   // Set before Start: the machine root (else the test folder), and whether
