@@ -84,6 +84,7 @@ enum class WindowKind {
 struct MenuItem {
   std::string text;      // UTF-8; empty = separator
   uint32_t command = 0;  // id delivered with MsgType::Command
+  bool checked = false;  // shown with a check mark
 };
 struct MenuPopup {
   std::string text;
