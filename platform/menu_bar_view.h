@@ -17,6 +17,7 @@
 // open, closes it; moving over entries and items while a pop-up is open
 // follows the pointer; releasing the button on an item chooses it; a press
 // anywhere else closes the menu.
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -48,6 +49,8 @@ class MenuBarView {
   void SetMenu(MenuBar bar);
   const MenuBar& menu() const { return bar_; }
   int width() const { return width_; }
+  // The window changed its width (a framed window went full screen).
+  void SetWidth(int width) { width_ = std::max(0, width); }
 
   // ---- layout
   int entryCount() const { return static_cast<int>(bar_.popups.size()); }

@@ -153,9 +153,14 @@ class SdlPlatform final : public Platform, private WindowSystem, private Display
     std::unique_ptr<posix::InstanceLocks::Held> lock;
     // The drawn menu bar of a window with a menu: a strip of `strip` pixels
     // above the client area while it is framed (0 in full screen), the open
-    // pop-up over the client area.
+    // pop-up over the client area. In full screen the bar lies over the top
+    // of the client area (`overlay`) while the pointer is there or the menu
+    // is in use.
     std::unique_ptr<MenuBarView> menu;
     int32_t strip = 0;
+    bool overlay = false;
+    bool pointerInBar = false;
+    std::vector<uint8_t> barPixels;
     std::vector<uint8_t> popupPixels;
     // The left and right buttons went down in the client area: they come up there too.
     bool programButton[2] = {false, false};
@@ -280,6 +285,7 @@ class SdlPlatform final : public Platform, private WindowSystem, private Display
     WindowId id = nextId_++;
     w.id = id;
     if (w.sdl && !w.foreign) RefreshRect(w);
+    if (w.menu) w.menu->SetWidth(w.screen.Width());
     if (w.sdl) bySdl_[SDL_GetWindowID(w.sdl)] = id;
     if (!spec.className.empty() && !spec.title.empty()) w.lock = locks_.Acquire(spec.className + "\n" + spec.title);
     wins_.emplace(id, std::move(w));
@@ -368,7 +374,11 @@ class SdlPlatform final : public Platform, private WindowSystem, private Display
     w->spec.clientSize = clientSize;
     Point pointer = CursorPos();
     // The strip shows only above a framed window.
-    if (w->menu) CancelMenu(*w);
+    if (w->menu) {
+      CancelMenu(*w);
+      w->overlay = w->pointerInBar = false;
+      w->barPixels.clear();
+    }
     w->strip = w->menu && kind == WindowKind::Framed ? MenuBarView::kHeight : 0;
     if (kind == WindowKind::FullScreen) {
       Placement p = PlaceFullScreen(screen_, desktop_, usable_, options().windowed);
@@ -394,6 +404,7 @@ class SdlPlatform final : public Platform, private WindowSystem, private Display
     if (CursorPos() != pointer) SDL_WarpMouseGlobal(pointer.x, pointer.y);
     RefreshRect(*w);
     LayoutChildren(id);
+    if (w->menu) w->menu->SetWidth(w->screen.Width());
     w->invalid.clear();
     if (w->visible) {
       Invalidate(id, std::nullopt);
@@ -415,7 +426,7 @@ class SdlPlatform final : public Platform, private WindowSystem, private Display
       return;
     }
     if (w->menu) CancelMenu(*w);
-    w->menu = menu ? std::make_unique<MenuBarView>(*menu, MenuFont(), w->spec.clientSize.width) : nullptr;
+    w->menu = menu ? std::make_unique<MenuBarView>(*menu, MenuFont(), w->screen.Width()) : nullptr;
     const int32_t strip = w->menu && w->spec.kind == WindowKind::Framed ? MenuBarView::kHeight : 0;
     if (strip == w->strip || !w->sdl || w->foreign) return;
     // The window grows or shrinks by the strip; the client area keeps its size.
@@ -601,17 +612,27 @@ class SdlPlatform final : public Platform, private WindowSystem, private Display
     const bool programHolds = host.programButton[0] || host.programButton[1];
     if (button >= 0 && !down && host.programButton[button]) {
       host.programButton[button] = false;
-    } else if (host.menu && host.strip > 0 && !(button < 0 && programHolds)) {
-      const Point p{x, y};  // the strip's coordinates are the SDL window's
-      bool used = false;
-      if (button == 0) {
-        used = MenuInput(host, [&](MenuBarView& m) { return down ? m.MouseDown(p) : m.MouseUp(p); });
-      } else if (button == 1) {
-        used = host.menu->active() || y < host.strip;
-      } else {
-        used = MenuInput(host, [&](MenuBarView& m) { return m.MouseMove(p); });
+    } else if (host.menu && !(button < 0 && programHolds)) {
+      if (host.spec.kind == WindowKind::FullScreen && button < 0) {
+        // Where the pointer is now: an event may tell of a place it has left
+        // (the window changed shape under it).
+        const Point c = CursorPos();
+        host.pointerInBar = host.screen.Contains(c) && c.y - host.screen.top < MenuBarView::kHeight;
+        SyncOverlay(host);
       }
-      if (used || y < host.strip) return;
+      const int32_t bar = host.strip > 0 ? host.strip : host.overlay ? MenuBarView::kHeight : 0;
+      if (bar > 0) {
+        const Point p{x, y};  // the bar's coordinates are the SDL window's
+        bool used = false;
+        if (button == 0) {
+          used = MenuInput(host, [&](MenuBarView& m) { return down ? m.MouseDown(p) : m.MouseUp(p); });
+        } else if (button == 1) {
+          used = host.menu->active() || y < bar;
+        } else {
+          used = MenuInput(host, [&](MenuBarView& m) { return m.MouseMove(p); });
+        }
+        if (used || y < bar) return;
+      }
     }
     if (button >= 0 && down) host.programButton[button] = true;
     y -= host.strip;
@@ -640,6 +661,13 @@ class SdlPlatform final : public Platform, private WindowSystem, private Display
         Post({w.id, MsgType::Size, 0, PackPoint({w.screen.Width(), w.screen.Height()}), clock_.NowMs()});
         break;
       }
+      case SDL_WINDOWEVENT_LEAVE:
+        // The full-screen bar goes with the pointer.
+        if (w.menu && w.pointerInBar) {
+          w.pointerInBar = false;
+          SyncOverlay(w);
+        }
+        break;
       case SDL_WINDOWEVENT_CLOSE:
         Post({w.id, MsgType::SysCommand, static_cast<uint64_t>(SysCmd::Close), 0, clock_.NowMs()});
         break;
@@ -682,7 +710,7 @@ class SdlPlatform final : public Platform, private WindowSystem, private Display
         bool down = e.type == SDL_KEYDOWN;
         bool sys = IsSystemKey(v, (e.key.keysym.mod & KMOD_ALT) != 0);
         if (v < 256) keys_[v] = down;
-        if (w->menu && w->strip > 0) {
+        if (w->menu && (w->strip > 0 || w->spec.kind == WindowKind::FullScreen)) {
           // A held F10 or Alt repeats: it enters or leaves the menu once.
           const bool menuKey = v == vk::kF10 || v == vk::kMenu;
           if (e.key.repeat && menuKey) break;
@@ -757,27 +785,63 @@ class SdlPlatform final : public Platform, private WindowSystem, private Display
 
   // Draws the strip and the open pop-up into the host's surface and shows them.
   void DrawMenu(Win& host, SDL_Surface* surf) {
-    if (!host.menu || host.strip == 0 || !surf || !host.visible) return;
-    std::vector<uint8_t> bar;
-    host.menu->RenderBar(bar);
+    if (!BarShown(host) || !surf || !host.visible) return;
+    host.menu->RenderBar(host.barPixels);
     std::vector<SDL_Rect> pushed;
-    PutMenuPicture(surf, bar, Rect::FromXYWH(0, 0, host.menu->width(), host.strip), pushed);
+    PutMenuPicture(surf, host.barPixels, BarRect(host), pushed);
     host.menu->RenderPopup(host.popupPixels);
     PutMenuPicture(surf, host.popupPixels, host.menu->PopupRect(), pushed);
     if (!pushed.empty()) SDL_UpdateWindowSurfaceRects(host.sdl, pushed.data(), static_cast<int>(pushed.size()));
   }
   void DrawMenu(Win& host) {
-    if (host.menu && host.strip > 0 && host.visible) DrawMenu(host, Surface(host));
+    if (BarShown(host) && host.visible) DrawMenu(host, Surface(host));
   }
 
-  // The program drew under the open pop-up: the pop-up goes on top again.
+  static bool BarShown(const Win& w) { return w.menu && (w.strip > 0 || w.overlay); }
+  static Rect BarRect(const Win& w) { return Rect::FromXYWH(0, 0, w.menu->width(), MenuBarView::kHeight); }
+
+  // The program drew under the open pop-up (or the full-screen bar): they go on top again.
   void KeepPopupOnTop(Win& host, std::vector<SDL_Rect>& pushed) {
-    if (!host.menu || host.strip == 0 || host.popupPixels.empty()) return;
+    if (!BarShown(host)) return;
+    auto under = [&](const Rect& area) {
+      return std::any_of(pushed.begin(), pushed.end(), [&](const SDL_Rect& r) {
+        return !Rect::FromXYWH(r.x, r.y, r.w, r.h).Intersect(area).Empty();
+      });
+    };
+    if (host.overlay && !host.barPixels.empty() && under(BarRect(host)))
+      PutMenuPicture(host.lastSurface, host.barPixels, BarRect(host), pushed);
     const Rect popup = host.menu->PopupRect();
-    const bool under = std::any_of(pushed.begin(), pushed.end(), [&](const SDL_Rect& r) {
-      return !Rect::FromXYWH(r.x, r.y, r.w, r.h).Intersect(popup).Empty();
-    });
-    if (under) PutMenuPicture(host.lastSurface, host.popupPixels, popup, pushed);
+    if (!host.popupPixels.empty() && under(popup)) PutMenuPicture(host.lastSurface, host.popupPixels, popup, pushed);
+  }
+
+  // The bar or a pop-up went away from `area` (the host surface's
+  // coordinates): the program paints its picture there again. In full
+  // screen the window may be larger than what the program paints: the rest
+  // goes back to the black it was.
+  void Uncover(Win& host, const Rect& area) {
+    if (host.strip == 0 && host.visible && host.lastSurface) {
+      const Rect r = area.Intersect({0, 0, host.lastSurface->w, host.lastSurface->h});
+      if (!r.Empty()) {
+        SDL_Rect sr{r.left, r.top, r.Width(), r.Height()};
+        SDL_FillRect(host.lastSurface, &sr, SDL_MapRGB(host.lastSurface->format, 0, 0, 0));
+        SDL_UpdateWindowSurfaceRects(host.sdl, &sr, 1);
+      }
+    }
+    Invalidate(host.id, area.Offset(0, -host.strip));
+  }
+
+  // In full screen the bar shows while the pointer is in its height at the
+  // top or the menu is in use; hidden, the program paints its place again.
+  void SyncOverlay(Win& host) {
+    const bool want = host.spec.kind == WindowKind::FullScreen && (host.pointerInBar || host.menu->active());
+    if (want == host.overlay) return;
+    host.overlay = want;
+    if (want) {
+      DrawMenu(host);
+    } else {
+      host.barPixels.clear();
+      Uncover(host, BarRect(host));
+    }
   }
 
   // Gives an input to a window's menu bar and shows what it changed; a
@@ -790,6 +854,7 @@ class SdlPlatform final : public Platform, private WindowSystem, private Display
     const Rect oldPopup = m.PopupRect();
     const int oldEntry = m.entry(), oldItem = m.item();
     const MenuBarView::Outcome o = input(m);
+    SyncOverlay(host);
     const WindowId focus = KeyTarget(host);
     // While the menu has the keys the program's are let go, as when it loses the keyboard.
     if (!wasActive && m.active()) Post({focus, MsgType::KillFocus, 0, 0, clock_.NowMs()});
@@ -798,7 +863,7 @@ class SdlPlatform final : public Platform, private WindowSystem, private Display
     if (popup != oldPopup) {
       host.popupPixels.clear();
       // The program paints again what the pop-up covered.
-      if (!oldPopup.Empty()) Invalidate(host.id, oldPopup.Offset(0, -host.strip));
+      if (!oldPopup.Empty()) Uncover(host, oldPopup);
     }
     if (redraw || popup != oldPopup || m.entry() != oldEntry || m.item() != oldItem || m.active() != wasActive)
       DrawMenu(host);
@@ -812,7 +877,8 @@ class SdlPlatform final : public Platform, private WindowSystem, private Display
     const Rect popup = host.menu->PopupRect();
     host.menu->Cancel();
     host.popupPixels.clear();
-    if (!popup.Empty()) Invalidate(host.id, popup.Offset(0, -host.strip));
+    if (!popup.Empty()) Uncover(host, popup);
+    SyncOverlay(host);
     DrawMenu(host);
   }
 

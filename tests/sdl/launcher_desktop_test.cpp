@@ -2,7 +2,9 @@
 // area shows the same menu as a headless run's screenshot (but for the waving
 // girl, whose frame depends on the moment). Escape fades it out and ends it;
 // "終了" in the menu bar ends it too, chosen with the mouse or with F10 and
-// Enter, and the client area comes back whole when a pop-up closes.
+// Enter, and the client area comes back whole when a pop-up closes. The
+// debug menu switches to full screen, where the bar shows while the pointer
+// is at the top, and back.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -60,21 +62,23 @@ class LauncherDesktop : public ::testing::Test {
     delete headless_;
     headless_ = nullptr;
   }
-  static bool PutCd(platform::machine::TemporaryRoot& root) {
+  // `iniTail` is added to ZETRUN.INI's last section ([Config]).
+  static bool PutCd(platform::machine::TemporaryRoot& root, const std::string& iniTail = "") {
     const std::string cd = testsupport::BuiltBin() + "/../generated/launcher/cd/";
-    for (const char* name : {"MES.ARC", "BG.ARC", "DATA.ARC", "ZETRUN.INI"}) {
-      const std::string bytes = testsupport::Slurp(cd + name);
-      if (bytes.empty() || !root.Put(std::string("Q:\\") + name, bytes)) return false;
+    for (const std::string name : {"MES.ARC", "BG.ARC", "DATA.ARC", "ZETRUN.INI"}) {
+      std::string bytes = testsupport::Slurp(cd + name);
+      if (name == "ZETRUN.INI") bytes += iniTail;
+      if (bytes.empty() || !root.Put("Q:\\" + name, bytes)) return false;
     }
     return true;
   }
 
   // Starts the launcher and waits until its window shows the headless picture.
-  void Start() {
+  void Start(const std::string& iniTail = "") {
     std::string why;
     if (!x_.Start(800, 600, &why)) GTEST_SKIP() << why;
     ASSERT_EQ(headless_->width, 640u) << "no headless picture of the CD folder";
-    ASSERT_TRUE(PutCd(root_));
+    ASSERT_TRUE(PutCd(root_, iniTail));
     // The pointer away from the window, as it is away from the plates in the headless run.
     x_.MoveMouse(0, 0);
     ASSERT_TRUE(launcher_.Start(x_, xvfb::ProgramPath("launcher"), {"--root", root_.path(), "--no-sound"}));
@@ -99,8 +103,9 @@ class LauncherDesktop : public ::testing::Test {
   }
   // The first entry lit, and the pop-up's first item lit or not.
   static bool EntryLit(const xvfb::Image& img) { return img.Count(0, 1, kEntryWidth, kStrip - 2, kHighlight) > kEntryWidth * 10; }
-  static bool ItemLit(const xvfb::Image& img) {
-    return img.Count(kItemLeft, kItemTop, kItemWidth, kItemHeight, kHighlight) > kItemWidth * 10;
+  // An item of the first entry's pop-up, or of the pop-up at `left`.
+  static bool ItemLit(const xvfb::Image& img, int item = 0, int left = 0) {
+    return img.Count(left + kItemLeft, kItemTop + item * kItemHeight, kItemWidth, kItemHeight, kHighlight) > kItemWidth * 10;
   }
   static bool PopupShown(const xvfb::Image& img) {
     return img.Count(0, kStrip, kItemWidth + 2 * kItemLeft, kItemHeight + 6, kFace) > kItemWidth * 2;
@@ -171,6 +176,50 @@ TEST_F(LauncherDesktop, F10AndEnterOpenTheMenuEscapeClosesItAndEnterChoosesTheIt
   ASSERT_TRUE(WaitFor([](const xvfb::Image& img) { return ItemLit(img); }, 5000)) << launcher_.Output();
   ASSERT_TRUE(x_.PressKey("Return", 50));
   ExpectEndsWithZero();
+}
+
+// The debug menu's "スクリーン › フルスクリーン" makes the window full screen;
+// there the bar shows while the pointer is at the top, and its
+// "スクリーン › ウインドウ" brings the framed window back.
+TEST_F(LauncherDesktop, TheDebugMenuGoesFullScreenAndTheBarAtTheTopComesBack) {
+  Start("bDEBUG=1\r\n");
+  if (IsSkipped() || HasFatalFailure()) return;
+  // "FileLoad", "環境設定", "Debug", "Help": the second entry's pop-up lists
+  // music, voice, screen (window, full screen), speed and sub-map items.
+  constexpr int kSettingsX = 62 + 31, kWindowItem = 4, kFullScreenItem = 5;
+  for (const char* key : {"F10", "Right", "Down"}) ASSERT_TRUE(x_.PressKey(key, 20));
+  for (int i = 0; i < kFullScreenItem; ++i) ASSERT_TRUE(x_.PressKey("Down", 20));
+  xvfb::Image shot;
+  ASSERT_TRUE(WaitFor([](const xvfb::Image& img) { return ItemLit(img, kFullScreenItem, 62); }, 5000, &shot));
+  // The check marks the model gives: both screen items carry one at the start.
+  EXPECT_GT(shot.Count(62 + kItemLeft, kItemTop + kWindowItem * kItemHeight, 18, kItemHeight, 0x000000), 15);
+  ASSERT_TRUE(x_.PressKey("Return", 20));
+  auto fullScreen = [](const xvfb::Image& img) { return img.width == 800 && img.height == 600; };
+  ASSERT_TRUE(WaitFor(fullScreen, 5000, &shot)) << shot.width << "x" << shot.height << "\n" << launcher_.Output();
+  // The pointer stayed at the screen's top-left corner: the bar shows across
+  // the whole width (the framed strip was 640 pixels wide); away from the top it goes.
+  auto barShown = [](const xvfb::Image& img) { return img.Count(0, 0, 800, kStrip, kFace) > 800 * kStrip * 9 / 10; };
+  auto barGone = [](const xvfb::Image& img) { return img.Count(0, 0, 800, kStrip, kFace) < 800 * kStrip / 10; };
+  ASSERT_TRUE(WaitFor(barShown, 5000, &shot)) << launcher_.Output();
+  x_.MoveMouse(700, 300);  // beside the picture, where no plate lights
+  ASSERT_TRUE(WaitFor(barGone, 5000, &shot)) << "the bar stays";
+  x_.MoveMouse(kSettingsX, 10);
+  ASSERT_TRUE(WaitFor(barShown, 5000, &shot)) << launcher_.Output();
+  // A click on the entry opens its pop-up; the keys choose the item (the
+  // pointer stays off the picture's plates, which light under it).
+  x_.Click(1);
+  ASSERT_TRUE(WaitFor([](const xvfb::Image& img) { return img.Count(62, kStrip, 60, 100, kFace) > 3000; }, 5000, &shot));
+  for (int i = 0; i <= kWindowItem; ++i) ASSERT_TRUE(x_.PressKey("Down", 20));
+  ASSERT_TRUE(WaitFor([](const xvfb::Image& img) { return ItemLit(img, kWindowItem, 62); }, 5000, &shot));
+  // Now only the full-screen item is checked.
+  EXPECT_EQ(shot.Count(62 + kItemLeft, kItemTop + kWindowItem * kItemHeight, 18, kItemHeight, 0xFFFFFF), 0);
+  EXPECT_GT(shot.Count(62 + kItemLeft, kItemTop + kFullScreenItem * kItemHeight, 18, kItemHeight, 0x000000), 15);
+  ASSERT_TRUE(x_.PressKey("Return", 20));
+  // Framed again, with the bar above the same picture.
+  ASSERT_TRUE(WaitFor([&](const xvfb::Image& img) { return img.width == 640 && Differences(img, kStrip, *headless_) == 0; },
+                      5000, &shot))
+      << shot.width << "x" << shot.height << ", pixels that differ: " << Differences(shot, kStrip, *headless_);
+  EXPECT_TRUE(launcher_.Running());
 }
 
 }  // namespace
