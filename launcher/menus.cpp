@@ -69,7 +69,7 @@ platform::MenuBar LauncherMenu::ToMenuBar() const {
       popup.items.push_back({top.text, top.command, top.checked});
     } else {
       std::function<void(const MenuNode&, const std::string&)> add = [&](const MenuNode& n, const std::string& prefix) {
-        const std::string text = prefix.empty() ? n.text : prefix + " › " + n.text;
+        const std::string text = prefix.empty() ? n.text : prefix + "＞" + n.text;
         if (n.items.empty()) {
           popup.items.push_back({text, n.command, n.checked});
           return;

@@ -802,7 +802,7 @@ class SdlPlatform final : public Platform, private WindowSystem, private Display
 
   // The program drew under the open pop-up (or the full-screen bar): they go on top again.
   void KeepPopupOnTop(Win& host, std::vector<SDL_Rect>& pushed) {
-    if (!BarShown(host)) return;
+    if (!BarShown(host) || !host.lastSurface) return;
     auto under = [&](const Rect& area) {
       return std::any_of(pushed.begin(), pushed.end(), [&](const SDL_Rect& r) {
         return !Rect::FromXYWH(r.x, r.y, r.w, r.h).Intersect(area).Empty();
