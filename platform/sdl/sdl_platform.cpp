@@ -349,7 +349,7 @@ class SdlPlatform final : public Platform, private WindowSystem, private Display
     active_ = TopOf(id);
     Post({id, MsgType::Activate, 1, 0, clock_.NowMs()});
     // A window that appears under the cursor is told where the cursor is.
-    Point c = CursorPos();
+    Point c = PointerNow();
     if (w->screen.Contains(c))
       Post({id, MsgType::MouseMove, 0, PackPoint({c.x - w->screen.left, c.y - w->screen.top}), clock_.NowMs()});
   }
@@ -372,7 +372,7 @@ class SdlPlatform final : public Platform, private WindowSystem, private Display
     if (!w || kind == WindowKind::Child || !w->sdl || w->foreign) return;
     w->spec.kind = kind;
     w->spec.clientSize = clientSize;
-    Point pointer = CursorPos();
+    Point pointer = PointerNow();
     // The strip shows only above a framed window.
     if (w->menu) {
       CancelMenu(*w);
@@ -401,7 +401,7 @@ class SdlPlatform final : public Platform, private WindowSystem, private Display
       SDL_SetWindowPosition(w->sdl, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
     }
     // SDL keeps the pointer where it was in the window; it stays where it was on the screen.
-    if (CursorPos() != pointer) SDL_WarpMouseGlobal(pointer.x, pointer.y);
+    if (PointerNow() != pointer) SDL_WarpMouseGlobal(pointer.x, pointer.y);
     RefreshRect(*w);
     LayoutChildren(id);
     if (w->menu) w->menu->SetWidth(w->screen.Width());
@@ -616,7 +616,7 @@ class SdlPlatform final : public Platform, private WindowSystem, private Display
       if (host.spec.kind == WindowKind::FullScreen && button < 0) {
         // Where the pointer is now: an event may tell of a place it has left
         // (the window changed shape under it).
-        const Point c = CursorPos();
+        const Point c = PointerNow();
         host.pointerInBar = host.screen.Contains(c) && c.y - host.screen.top < MenuBarView::kHeight;
         SyncOverlay(host);
       }
@@ -857,8 +857,14 @@ class SdlPlatform final : public Platform, private WindowSystem, private Display
     SyncOverlay(host);
     const WindowId focus = KeyTarget(host);
     // While the menu has the keys the program's are let go, as when it loses the keyboard.
-    if (!wasActive && m.active()) Post({focus, MsgType::KillFocus, 0, 0, clock_.NowMs()});
-    if (wasActive && !m.active()) Post({focus, MsgType::SetFocus, 0, 0, clock_.NowMs()});
+    if (!wasActive && m.active()) {
+      Post({focus, MsgType::KillFocus, 0, 0, clock_.NowMs()});
+      menuPointer_ = PointerNow();
+    }
+    if (wasActive && !m.active()) {
+      Post({focus, MsgType::SetFocus, 0, 0, clock_.NowMs()});
+      menuPointer_.reset();
+    }
     const Rect popup = m.PopupRect();
     if (popup != oldPopup) {
       host.popupPixels.clear();
@@ -876,6 +882,7 @@ class SdlPlatform final : public Platform, private WindowSystem, private Display
     if (!host.menu->active()) return;
     const Rect popup = host.menu->PopupRect();
     host.menu->Cancel();
+    menuPointer_.reset();
     host.popupPixels.clear();
     if (!popup.Empty()) Uncover(host, popup);
     SyncOverlay(host);
@@ -1074,7 +1081,11 @@ class SdlPlatform final : public Platform, private WindowSystem, private Display
 
   // ------------------------------------------------------------ input state
 
-  Point CursorPos() override {
+  // Where the program sees the pointer: while a menu is in use it stays
+  // where it was, as the program is not to follow it over a pop-up.
+  Point CursorPos() override { return menuPointer_ ? *menuPointer_ : PointerNow(); }
+
+  Point PointerNow() {
     // SDL's own answer lags behind when a window has just moved.
     if (x11_)
       if (auto p = native_.Pointer()) return *p;
@@ -1172,6 +1183,7 @@ class SdlPlatform final : public Platform, private WindowSystem, private Display
   // Pixels of a picture on its way to a window surface of another format.
   std::vector<uint32_t> scratch_;
   std::unique_ptr<Font> menuFont_;
+  std::optional<Point> menuPointer_;  // the pointer as the program saw it when a menu took the input
   bool menuFontTried_ = false;
   const SDL_PixelFormat* menuLutFormat_ = nullptr;
   uint32_t menuLut_[256] = {};

@@ -102,7 +102,9 @@ class LauncherDesktop : public ::testing::Test {
     return x_.WaitFor(window_, check, timeoutMs, last);
   }
   // The first entry lit, and the pop-up's first item lit or not.
-  static bool EntryLit(const xvfb::Image& img) { return img.Count(0, 1, kEntryWidth, kStrip - 2, kHighlight) > kEntryWidth * 10; }
+  static bool EntryLit(const xvfb::Image& img, int left = 0) {
+    return img.Count(left, 1, kEntryWidth, kStrip - 2, kHighlight) > kEntryWidth * 10;
+  }
   // An item of the first entry's pop-up, or of the pop-up at `left`.
   static bool ItemLit(const xvfb::Image& img, int item = 0, int left = 0) {
     return img.Count(left + kItemLeft, kItemTop + item * kItemHeight, kItemWidth, kItemHeight, kHighlight) > kItemWidth * 10;
@@ -186,13 +188,30 @@ TEST_F(LauncherDesktop, TheDebugMenuGoesFullScreenAndTheBarAtTheTopComesBack) {
   if (IsSkipped() || HasFatalFailure()) return;
   // "FileLoad", "環境設定", "Debug", "Help": the second entry's pop-up lists
   // music, voice, screen (window, full screen), speed and sub-map items.
-  constexpr int kSettingsX = 62 + 31, kWindowItem = 4, kFullScreenItem = 5;
-  for (const char* key : {"F10", "Right", "Down"}) ASSERT_TRUE(x_.PressKey(key, 20));
-  for (int i = 0; i < kFullScreenItem; ++i) ASSERT_TRUE(x_.PressKey("Down", 20));
+  constexpr int kSettingsX = 62 + 31, kWindowItem = 4, kFullScreenItem = 5, kSlowItem = 6;
+  auto openSettings = [&] {
+    for (const char* key : {"F10", "Right", "Down"}) ASSERT_TRUE(x_.PressKey(key, 20));
+    for (int i = 0; i < kFullScreenItem; ++i) ASSERT_TRUE(x_.PressKey("Down", 20));
+  };
+  openSettings();
   xvfb::Image shot;
   ASSERT_TRUE(WaitFor([](const xvfb::Image& img) { return ItemLit(img, kFullScreenItem, 62); }, 5000, &shot));
   // The check marks the model gives: both screen items carry one at the start.
   EXPECT_GT(shot.Count(62 + kItemLeft, kItemTop + kWindowItem * kItemHeight, 18, kItemHeight, 0x000000), 15);
+  // The pointer over an item lights it; the program does not follow it onto
+  // the plate under the pop-up, which stays unlit when the menu closes.
+  x_.MoveMouse(left_ + kSettingsX, top_ + kItemTop + kSlowItem * kItemHeight + kItemHeight / 2);
+  ASSERT_TRUE(WaitFor([](const xvfb::Image& img) { return ItemLit(img, kSlowItem, 62); }, 5000, &shot));
+  x_.MoveMouse(left_ + 400, top_ + 10);
+  ASSERT_TRUE(x_.PressKey("Escape", 20));
+  ASSERT_TRUE(x_.PressKey("Escape", 20));
+  ASSERT_TRUE(WaitFor([&](const xvfb::Image& img) { return !EntryLit(img, 62) && Differences(img, kStrip, *headless_) == 0; },
+                      5000, &shot))
+      << "pixels that differ: " << Differences(shot, kStrip, *headless_);
+  // To full screen by the keys, the pointer in the corner of the screen.
+  x_.MoveMouse(0, 0);
+  openSettings();
+  ASSERT_TRUE(WaitFor([](const xvfb::Image& img) { return ItemLit(img, kFullScreenItem, 62); }, 5000, &shot));
   ASSERT_TRUE(x_.PressKey("Return", 20));
   auto fullScreen = [](const xvfb::Image& img) { return img.width == 800 && img.height == 600; };
   ASSERT_TRUE(WaitFor(fullScreen, 5000, &shot)) << shot.width << "x" << shot.height << "\n" << launcher_.Output();
