@@ -17,7 +17,7 @@ using Hit = MenuBarView::Hit;
 using State = MenuBarView::State;
 
 // Three entries; the first has a separator and a checked item.
-MenuBar Sample() {
+MenuBar SampleMenu() {
   MenuBar bar;
   bar.popups = {{"ファイル", {{"開く", 101}, {"", 0}, {"終了", 102, true}}},
                 {"表示", {{"A", 201}, {"B", 202}}},
@@ -29,7 +29,7 @@ MenuBar Sample() {
 
 // Without a font every character is 6 pixels wide: the figures are exact.
 TEST(MenuBarLayout, EntriesSitSideBySideAndPopupsHangBelowThem) {
-  MenuBarView v(Sample(), nullptr, 640);
+  MenuBarView v(SampleMenu(), nullptr, 640);
   EXPECT_EQ(v.EntryRect(0), Rect::FromXYWH(0, 0, 4 * 6 + 14, 20));
   EXPECT_EQ(v.EntryRect(1), Rect::FromXYWH(38, 0, 2 * 6 + 14, 20));
   EXPECT_EQ(v.EntryRect(2), Rect::FromXYWH(64, 0, 4 * 6 + 14, 20));
@@ -47,7 +47,7 @@ TEST(MenuBarLayout, EntriesSitSideBySideAndPopupsHangBelowThem) {
 }
 
 TEST(MenuBarLayout, APopupThatWouldLeaveTheStripMovesLeft) {
-  MenuBarView v(Sample(), nullptr, 120);
+  MenuBarView v(SampleMenu(), nullptr, 120);
   v.KeyDown(vk::kF10);
   v.KeyDown(vk::kLeft);  // "Help" at x 64; its pop-up is 96 wide
   v.KeyDown(vk::kDown);
@@ -64,7 +64,7 @@ TEST(MenuBarLayout, AWideLabelWidensItsPopup) {
 }
 
 TEST(MenuBarLayout, HitTesting) {
-  MenuBarView v(Sample(), nullptr, 640);
+  MenuBarView v(SampleMenu(), nullptr, 640);
   struct Case {
     Point p;
     Hit want;
@@ -92,55 +92,55 @@ TEST(MenuBarLayout, HitTesting) {
 
 // One input of a sequence. Mouse inputs aim at the middle of an entry or an
 // item as the menu lies at that moment, or at a fixed point.
-struct In {
+struct MenuStep {
   enum Kind { Key, KeyDown, KeyUp, Click, Press, Release, Move } kind;
   uint32_t key = 0;
   enum Target { None, Entry, Item, At } target = None;
   int index = 0;
   Point at{};
 };
-In Key(uint32_t k) { return {In::Key, k}; }
-In Down(uint32_t k) { return {In::KeyDown, k}; }
-In Up(uint32_t k) { return {In::KeyUp, k}; }
-In ClickEntry(int i) { return {In::Click, 0, In::Entry, i}; }
-In ClickItem(int i) { return {In::Click, 0, In::Item, i}; }
-In ClickAt(Point p) { return {In::Click, 0, In::At, 0, p}; }
-In PressEntry(int i) { return {In::Press, 0, In::Entry, i}; }
-In ReleaseItem(int i) { return {In::Release, 0, In::Item, i}; }
-In MoveToEntry(int i) { return {In::Move, 0, In::Entry, i}; }
-In MoveToItem(int i) { return {In::Move, 0, In::Item, i}; }
+MenuStep TapKey(uint32_t k) { return {MenuStep::Key, k}; }
+MenuStep HoldKey(uint32_t k) { return {MenuStep::KeyDown, k}; }
+MenuStep LetGoKey(uint32_t k) { return {MenuStep::KeyUp, k}; }
+MenuStep ClickEntry(int i) { return {MenuStep::Click, 0, MenuStep::Entry, i}; }
+MenuStep ClickItem(int i) { return {MenuStep::Click, 0, MenuStep::Item, i}; }
+MenuStep ClickAt(Point p) { return {MenuStep::Click, 0, MenuStep::At, 0, p}; }
+MenuStep PressEntry(int i) { return {MenuStep::Press, 0, MenuStep::Entry, i}; }
+MenuStep ReleaseItem(int i) { return {MenuStep::Release, 0, MenuStep::Item, i}; }
+MenuStep MoveToEntry(int i) { return {MenuStep::Move, 0, MenuStep::Entry, i}; }
+MenuStep MoveToItem(int i) { return {MenuStep::Move, 0, MenuStep::Item, i}; }
 
-struct Played {
+struct MenuRun {
   std::vector<uint32_t> commands;
   bool lastUsed = false;
 };
 
-Played Play(MenuBarView& v, const std::vector<In>& inputs) {
-  Played run;
+MenuRun PlayMenu(MenuBarView& v, const std::vector<MenuStep>& inputs) {
+  MenuRun run;
   auto take = [&](MenuBarView::Outcome o) {
     run.lastUsed = o.used;
     if (o.command) run.commands.push_back(*o.command);
   };
-  for (const In& in : inputs) {
+  for (const MenuStep& in : inputs) {
     Point p = in.at;
-    if (in.target == In::Entry || in.target == In::Item) {
-      const Rect r = in.target == In::Entry ? v.EntryRect(in.index) : v.ItemRect(in.index);
+    if (in.target == MenuStep::Entry || in.target == MenuStep::Item) {
+      const Rect r = in.target == MenuStep::Entry ? v.EntryRect(in.index) : v.ItemRect(in.index);
       p = {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
     }
     switch (in.kind) {
-      case In::Key:
+      case MenuStep::Key:
         take(v.KeyDown(in.key));
         take(v.KeyUp(in.key));
         break;
-      case In::KeyDown: take(v.KeyDown(in.key)); break;
-      case In::KeyUp: take(v.KeyUp(in.key)); break;
-      case In::Click:
+      case MenuStep::KeyDown: take(v.KeyDown(in.key)); break;
+      case MenuStep::KeyUp: take(v.KeyUp(in.key)); break;
+      case MenuStep::Click:
         take(v.MouseDown(p));
         take(v.MouseUp(p));
         break;
-      case In::Press: take(v.MouseDown(p)); break;
-      case In::Release: take(v.MouseUp(p)); break;
-      case In::Move: take(v.MouseMove(p)); break;
+      case MenuStep::Press: take(v.MouseDown(p)); break;
+      case MenuStep::Release: take(v.MouseUp(p)); break;
+      case MenuStep::Move: take(v.MouseMove(p)); break;
     }
   }
   return run;
@@ -150,7 +150,7 @@ TEST(MenuBarInput, SequencesChooseTheRightCommandAndLeaveTheRightState) {
   using namespace vk;
   struct Case {
     const char* name;
-    std::vector<In> inputs;
+    std::vector<MenuStep> inputs;
     std::vector<uint32_t> commands;
     State state;
     int entry, item;
@@ -158,24 +158,24 @@ TEST(MenuBarInput, SequencesChooseTheRightCommandAndLeaveTheRightState) {
   };
   const Case cases[] = {
       // Keys.
-      {"F10 Enter Enter chooses the first item", {Key(kF10), Key(kReturn), Key(kReturn)}, {101}, State::Idle, -1, -1, false},
-      {"F10 enters the bar only", {Key(kF10)}, {}, State::Bar, 0, -1, true},
-      {"F10 again leaves it", {Key(kF10), Key(kF10)}, {}, State::Idle, -1, -1, true},
-      {"Right moves to the next entry", {Key(kF10), Key(kRight), Key(kDown), Key(kDown), Key(kReturn)}, {202}, State::Idle, -1, -1, false},
-      {"Left wraps to the last entry", {Key(kF10), Key(kLeft), Key(kReturn), Key(kReturn)}, {301}, State::Idle, -1, -1, false},
-      {"Right wraps to the first entry", {Key(kF10), Key(kRight), Key(kRight), Key(kRight)}, {}, State::Bar, 0, -1, true},
-      {"Down skips the separator", {Key(kF10), Key(kDown), Key(kDown)}, {}, State::Open, 0, 2, true},
-      {"Down wraps to the first item", {Key(kF10), Key(kDown), Key(kDown), Key(kDown)}, {}, State::Open, 0, 0, true},
-      {"Up wraps to the last item", {Key(kF10), Key(kDown), Key(kUp), Key(kReturn)}, {102}, State::Idle, -1, -1, false},
-      {"Right in a pop-up opens the next one", {Key(kF10), Key(kReturn), Key(kRight)}, {}, State::Open, 1, 0, true},
-      {"Left in a pop-up wraps to the last one", {Key(kF10), Key(kReturn), Key(kLeft), Key(kReturn)}, {301}, State::Idle, -1, -1, false},
-      {"Escape closes the pop-up first", {Key(kF10), Key(kReturn), Key(kEscape)}, {}, State::Bar, 0, -1, true},
-      {"Escape twice leaves the bar", {Key(kF10), Key(kReturn), Key(kEscape), Key(kEscape)}, {}, State::Idle, -1, -1, false},
-      {"Alt alone enters the bar", {Key(kMenu)}, {}, State::Bar, 0, -1, true},
-      {"Alt alone again leaves it", {Key(kMenu), Key(kRight), Key(kMenu)}, {}, State::Idle, -1, -1, true},
+      {"F10 Enter Enter chooses the first item", {TapKey(kF10), TapKey(kReturn), TapKey(kReturn)}, {101}, State::Idle, -1, -1, false},
+      {"F10 enters the bar only", {TapKey(kF10)}, {}, State::Bar, 0, -1, true},
+      {"F10 again leaves it", {TapKey(kF10), TapKey(kF10)}, {}, State::Idle, -1, -1, true},
+      {"Right moves to the next entry", {TapKey(kF10), TapKey(kRight), TapKey(kDown), TapKey(kDown), TapKey(kReturn)}, {202}, State::Idle, -1, -1, false},
+      {"Left wraps to the last entry", {TapKey(kF10), TapKey(kLeft), TapKey(kReturn), TapKey(kReturn)}, {301}, State::Idle, -1, -1, false},
+      {"Right wraps to the first entry", {TapKey(kF10), TapKey(kRight), TapKey(kRight), TapKey(kRight)}, {}, State::Bar, 0, -1, true},
+      {"Down skips the separator", {TapKey(kF10), TapKey(kDown), TapKey(kDown)}, {}, State::Open, 0, 2, true},
+      {"Down wraps to the first item", {TapKey(kF10), TapKey(kDown), TapKey(kDown), TapKey(kDown)}, {}, State::Open, 0, 0, true},
+      {"Up wraps to the last item", {TapKey(kF10), TapKey(kDown), TapKey(kUp), TapKey(kReturn)}, {102}, State::Idle, -1, -1, false},
+      {"Right in a pop-up opens the next one", {TapKey(kF10), TapKey(kReturn), TapKey(kRight)}, {}, State::Open, 1, 0, true},
+      {"Left in a pop-up wraps to the last one", {TapKey(kF10), TapKey(kReturn), TapKey(kLeft), TapKey(kReturn)}, {301}, State::Idle, -1, -1, false},
+      {"Escape closes the pop-up first", {TapKey(kF10), TapKey(kReturn), TapKey(kEscape)}, {}, State::Bar, 0, -1, true},
+      {"Escape twice leaves the bar", {TapKey(kF10), TapKey(kReturn), TapKey(kEscape), TapKey(kEscape)}, {}, State::Idle, -1, -1, false},
+      {"Alt alone enters the bar", {TapKey(kMenu)}, {}, State::Bar, 0, -1, true},
+      {"Alt alone again leaves it", {TapKey(kMenu), TapKey(kRight), TapKey(kMenu)}, {}, State::Idle, -1, -1, true},
       {"Alt with another key does not enter",
-       {Down(kMenu), Down('A'), Up('A'), Up(kMenu)}, {}, State::Idle, -1, -1, false},
-      {"keys of the program are not used", {Key(kDown), Key(kReturn)}, {}, State::Idle, -1, -1, false},
+       {HoldKey(kMenu), HoldKey('A'), LetGoKey('A'), LetGoKey(kMenu)}, {}, State::Idle, -1, -1, false},
+      {"keys of the program are not used", {TapKey(kDown), TapKey(kReturn)}, {}, State::Idle, -1, -1, false},
       // Mouse.
       {"a click on an entry opens it, on an item chooses it", {ClickEntry(0), ClickItem(2)}, {102}, State::Idle, -1, -1, true},
       {"a click on the open entry closes it", {ClickEntry(0), ClickEntry(0)}, {}, State::Idle, -1, -1, true},
@@ -187,14 +187,14 @@ TEST(MenuBarInput, SequencesChooseTheRightCommandAndLeaveTheRightState) {
       {"the open pop-up follows the pointer along the bar", {ClickEntry(0), MoveToEntry(1), ClickItem(1)}, {202}, State::Idle, -1, -1, true},
       {"the pointer lights the item under it", {ClickEntry(0), MoveToItem(2)}, {}, State::Open, 0, 2, true},
       {"a pop-up opened by the mouse has no item lit", {ClickEntry(1)}, {}, State::Open, 1, -1, true},
-      {"Enter there chooses nothing", {ClickEntry(1), Key(kReturn)}, {}, State::Open, 1, -1, true},
-      {"Down there lights the first item", {ClickEntry(1), Key(kDown), Key(kReturn)}, {201}, State::Idle, -1, -1, false},
-      {"F10 leaves a pop-up opened by the mouse", {ClickEntry(0), Key(kF10)}, {}, State::Idle, -1, -1, true},
+      {"Enter there chooses nothing", {ClickEntry(1), TapKey(kReturn)}, {}, State::Open, 1, -1, true},
+      {"Down there lights the first item", {ClickEntry(1), TapKey(kDown), TapKey(kReturn)}, {201}, State::Idle, -1, -1, false},
+      {"F10 leaves a pop-up opened by the mouse", {ClickEntry(0), TapKey(kF10)}, {}, State::Idle, -1, -1, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    MenuBarView v(Sample(), nullptr, 640);
-    const Played run = Play(v, c.inputs);
+    MenuBarView v(SampleMenu(), nullptr, 640);
+    const MenuRun run = PlayMenu(v, c.inputs);
     EXPECT_EQ(run.commands, c.commands);
     EXPECT_EQ(v.state(), c.state);
     EXPECT_EQ(v.entry(), c.entry);
@@ -204,8 +204,8 @@ TEST(MenuBarInput, SequencesChooseTheRightCommandAndLeaveTheRightState) {
 }
 
 TEST(MenuBarInput, CancelLeavesTheMenuAndForgetsAHeldAlt) {
-  MenuBarView v(Sample(), nullptr, 640);
-  Play(v, {Key(vk::kF10), Key(vk::kReturn)});
+  MenuBarView v(SampleMenu(), nullptr, 640);
+  PlayMenu(v, {TapKey(vk::kF10), TapKey(vk::kReturn)});
   v.Cancel();
   EXPECT_EQ(v.state(), State::Idle);
   v.KeyDown(vk::kMenu);
@@ -218,22 +218,22 @@ TEST(MenuBarInput, AnItemWithoutACommandClosesTheMenuSilently) {
   MenuBar bar;
   bar.popups = {{"X", {{"nothing", 0}}}};
   MenuBarView v(bar, nullptr, 640);
-  const Played run = Play(v, {Key(vk::kF10), Key(vk::kReturn), Key(vk::kReturn)});
+  const MenuRun run = PlayMenu(v, {TapKey(vk::kF10), TapKey(vk::kReturn), TapKey(vk::kReturn)});
   EXPECT_TRUE(run.commands.empty());
   EXPECT_EQ(v.state(), State::Idle);
 }
 
 TEST(MenuBarInput, AnEmptyMenuIsNeverEntered) {
   MenuBarView v(MenuBar{}, nullptr, 640);
-  Play(v, {Key(vk::kF10), Key(vk::kMenu), ClickAt({5, 5})});
+  PlayMenu(v, {TapKey(vk::kF10), TapKey(vk::kMenu), ClickAt({5, 5})});
   EXPECT_EQ(v.state(), State::Idle);
 }
 
 TEST(MenuBarInput, ANewModelKeepsTheOpenPopupOrLeavesWhenItsEntryIsGone) {
-  MenuBarView v(Sample(), nullptr, 640);
-  Play(v, {Key(vk::kF10), Key(vk::kRight), Key(vk::kDown), Key(vk::kDown)});
+  MenuBarView v(SampleMenu(), nullptr, 640);
+  PlayMenu(v, {TapKey(vk::kF10), TapKey(vk::kRight), TapKey(vk::kDown), TapKey(vk::kDown)});
   ASSERT_EQ(v.item(), 1);
-  MenuBar fewer = Sample();
+  MenuBar fewer = SampleMenu();
   fewer.popups[1].items.pop_back();  // the lit item goes away
   v.SetMenu(fewer);
   EXPECT_EQ(v.state(), State::Open);
@@ -262,7 +262,7 @@ class MenuBarPicture : public ::testing::Test {
 };
 
 TEST_F(MenuBarPicture, TheStripShowsEveryLabelAndLightsOnlyTheSelectedEntry) {
-  MenuBarView v(Sample(), font.get(), 640);
+  MenuBarView v(SampleMenu(), font.get(), 640);
   std::vector<uint8_t> px;
   v.RenderBar(px);
   ASSERT_EQ(px.size(), 640u * 20u);
@@ -284,7 +284,7 @@ TEST_F(MenuBarPicture, TheStripShowsEveryLabelAndLightsOnlyTheSelectedEntry) {
 }
 
 TEST_F(MenuBarPicture, ThePopupShowsItemsTheLitItemTheCheckMarkAndTheSeparator) {
-  MenuBarView v(Sample(), font.get(), 640);
+  MenuBarView v(SampleMenu(), font.get(), 640);
   std::vector<uint8_t> px;
   v.RenderPopup(px);
   EXPECT_TRUE(px.empty());
@@ -310,7 +310,7 @@ TEST_F(MenuBarPicture, ThePopupShowsItemsTheLitItemTheCheckMarkAndTheSeparator) 
   EXPECT_EQ(px.back(), MenuBarView::kDarkShadow);
 
   // The check mark comes from the model.
-  MenuBar unchecked = Sample();
+  MenuBar unchecked = SampleMenu();
   unchecked.popups[0].items[2].checked = false;
   v.SetMenu(unchecked);
   v.RenderPopup(px);
