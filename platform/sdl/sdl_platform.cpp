@@ -726,7 +726,8 @@ class SdlPlatform final : public Platform, private WindowSystem, private Display
       }
       case SDL_TEXTINPUT: {
         Win* w = FindSdl(e.text.windowID);
-        if (!w) break;
+        // What is typed while the menu has the keys is not the program's.
+        if (!w || (w->menu && w->menu->active())) break;
         for (uint32_t c : DecodeUtf8(e.text.text)) Post({KeyTarget(*w), MsgType::Char, c, 0, clock_.NowMs()});
         break;
       }

@@ -199,8 +199,9 @@ TEST_F(SdlDisplay, AMenuBarSitsAboveTheClientAreaAndSendsCommands) {
   EXPECT_TRUE(X().WaitFor(0, [&](const xvfb::Image& i) { return ShowsBands(i, x, y, 320, 200); }, kWait));
   // F10 takes the keys (the program loses them, and sees none of these): "Help", "About".
   X().Focus(X().FindWindow("probe"));
-  for (const char* key : {"F10", "Right", "Down", "Return"}) ASSERT_TRUE(X().PressKey(key, 20));
+  for (const char* key : {"F10", "a", "Right", "Down", "Return"}) ASSERT_TRUE(X().PressKey(key, 20));
   ASSERT_TRUE(p->WaitForOutput("msg Command 102", kWait)) << p->Output();
+  EXPECT_EQ(p->Output().find("msg Char"), std::string::npos) << "typed into the menu: " << p->Output();
   EXPECT_NE(p->Output().find("msg KillFocus"), std::string::npos) << p->Output();
   EXPECT_TRUE(p->Running()) << p->Output();
   // Only the movement the window was told of when it appeared (under the pointer at the centre).
