@@ -420,6 +420,7 @@ void Engine::EnterWindow() {
 void Engine::MarkScreen(bool fullScreen) {
   menu_.SetChecked(command::kFullScreen, fullScreen);
   menu_.SetChecked(command::kWindow, !fullScreen);
+  platform_.windows().SetMenu(mainWindow_, menu_.ToMenuBar());
   // The launcher folder may be on read-only media; the key is then not written.
   platform_.machine().ini().WriteString(iniPath_, "Config", "SCREEN", fullScreen ? "1" : "0");
 }

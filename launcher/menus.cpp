@@ -66,12 +66,12 @@ platform::MenuBar LauncherMenu::ToMenuBar() const {
   for (const MenuNode& top : entries_) {
     platform::MenuPopup popup{top.text, {}};
     if (top.items.empty()) {
-      popup.items.push_back({top.text, top.command});
+      popup.items.push_back({top.text, top.command, top.checked});
     } else {
       std::function<void(const MenuNode&, const std::string&)> add = [&](const MenuNode& n, const std::string& prefix) {
-        const std::string text = prefix.empty() ? n.text : prefix + " › " + n.text;
+        const std::string text = prefix.empty() ? n.text : prefix + "＞" + n.text;
         if (n.items.empty()) {
-          popup.items.push_back({text, n.command});
+          popup.items.push_back({text, n.command, n.checked});
           return;
         }
         for (const MenuNode& child : n.items) add(child, text);

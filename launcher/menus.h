@@ -2,7 +2,8 @@
 // The launcher's two menus as data: the plain menu 104 with its one item
 // "終了", and the debug menu 103. Check marks live here; the window system's
 // menu bar has two levels, so deeper items are shown flattened
-// ("スクリーン › ウインドウ").
+// ("スクリーン＞ウインドウ", the full-width sign being one the
+// menu font has).
 #include <cstdint>
 #include <string>
 #include <vector>

@@ -84,6 +84,7 @@ enum class WindowKind {
 struct MenuItem {
   std::string text;      // UTF-8; empty = separator
   uint32_t command = 0;  // id delivered with MsgType::Command
+  bool checked = false;  // shown with a check mark
 };
 struct MenuPopup {
   std::string text;
@@ -125,6 +126,9 @@ class WindowSystem {
   virtual bool Exists(WindowId w) = 0;
   virtual void Show(WindowId w, bool visible) = 0;
   virtual void SetTitle(WindowId w, const std::string& title) = 0;
+  // Replaces a framed window's menu bar (check marks changed, items replaced);
+  // nullopt takes it away. The client area keeps its size.
+  virtual void SetMenu(WindowId w, const std::optional<MenuBar>& menu) = 0;
   // Switches a window between full screen and framed (clientSize for framed).
   virtual void SetKind(WindowId w, WindowKind kind, Size clientSize) = 0;
   virtual void Minimize(WindowId w) = 0;

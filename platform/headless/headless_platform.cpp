@@ -266,6 +266,15 @@ void HeadlessPlatform::Show(WindowId id, bool visible) {
     Post({id, MsgType::MouseMove, 0, PackPoint({cursor_.x - w->screen.left, cursor_.y - w->screen.top}), clock_.NowMs()});
 }
 
+void HeadlessPlatform::SetMenu(WindowId id, const std::optional<MenuBar>& menu) {
+  if (Win* w = Find(id); w && w->spec.kind != WindowKind::Child) w->spec.menu = menu;
+}
+
+const MenuBar* HeadlessPlatform::Menu(WindowId id) const {
+  auto it = wins_.find(id);
+  return it != wins_.end() && it->second.spec.menu ? &*it->second.spec.menu : nullptr;
+}
+
 void HeadlessPlatform::SetTitle(WindowId id, const std::string& title) {
   if (Win* w = Find(id)) w->spec.title = title;
 }

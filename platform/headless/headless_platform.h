@@ -90,6 +90,8 @@ class HeadlessPlatform final : public Platform, private WindowSystem, private Di
   void AddNativeWindow(NativeHandle h, Rect screenRect) { native_[h] = screenRect; }
   uint64_t paintCount() const { return paints_; }
   std::vector<WindowId> LiveWindows() const;
+  // The menu bar a window shows now; null when it has none.
+  const MenuBar* Menu(WindowId w) const;
   // The surfaces, with their records and faults on demand.
   HeadlessSurfaces& headlessSurfaces() { return surfaces_; }
   // The sound device, with its record and event log.
@@ -124,6 +126,7 @@ class HeadlessPlatform final : public Platform, private WindowSystem, private Di
   bool Exists(WindowId w) override { return wins_.count(w) != 0; }
   void Show(WindowId w, bool visible) override;
   void SetTitle(WindowId w, const std::string& title) override;
+  void SetMenu(WindowId w, const std::optional<MenuBar>& menu) override;
   void SetKind(WindowId w, WindowKind kind, Size clientSize) override;
   void Minimize(WindowId w) override;
   Rect ClientRect(WindowId w) override;

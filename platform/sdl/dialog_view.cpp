@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/indexed_controls.h"
+
 namespace platform::sdl {
 namespace {
 
@@ -16,62 +18,10 @@ int PixelsFor(int points) { return std::max(8, (points * 96 + 36) / 72); }
 
 }  // namespace
 
-std::vector<uint32_t> DecodeUtf8(const std::string& s) {
-  std::vector<uint32_t> out;
-  const auto* p = reinterpret_cast<const unsigned char*>(s.data());
-  const auto* end = p + s.size();
-  while (p < end) {
-    uint32_t c = *p++;
-    int extra = c < 0x80 ? 0 : (c & 0xE0) == 0xC0 ? 1 : (c & 0xF0) == 0xE0 ? 2 : (c & 0xF8) == 0xF0 ? 3 : -1;
-    if (extra < 0) continue;  // a stray byte
-    if (extra > 0) c &= 0x3Fu >> extra;
-    bool ok = end - p >= extra;
-    for (int i = 0; ok && i < extra; ++i) {
-      if ((p[i] & 0xC0) != 0x80) ok = false;
-      else c = (c << 6) | (p[i] & 0x3F);
-    }
-    if (!ok) continue;
-    p += extra;
-    // Control characters (a pasted line break, a tab) have no place in a line.
-    if (c >= 0x20 && c != 0x7F) out.push_back(c);
-  }
-  return out;
-}
-
-std::string EncodeUtf8(const std::vector<uint32_t>& cps) {
-  std::string out;
-  for (uint32_t c : cps) {
-    if (c < 0x80) {
-      out += static_cast<char>(c);
-    } else if (c < 0x800) {
-      out += static_cast<char>(0xC0 | (c >> 6));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-      out += static_cast<char>(0xE0 | (c >> 12));
-      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-      out += static_cast<char>(0xF0 | (c >> 18));
-      out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-  }
-  return out;
-}
-
 ColorTable DialogView::Palette() {
-  ColorTable t{};
-  auto set = [&](int i, uint8_t r, uint8_t g, uint8_t b) { t[i] = {b, g, r, 0}; };
-  set(kFace, 212, 208, 200);
-  set(kText, 0, 0, 0);
-  set(kWhite, 255, 255, 255);
-  set(kShadow, 128, 128, 128);
-  set(kDarkShadow, 64, 64, 64);
-  set(kLight, 232, 232, 232);
-  set(kFocus, 10, 36, 106);
-  set(kGreyText, 128, 128, 128);
-  return t;
+  // In the order of Colour: face, text, white, shadow, dark shadow, light, focus, grey text.
+  return RgbTable({{212, 208, 200}, {0, 0, 0}, {255, 255, 255}, {128, 128, 128}, {64, 64, 64}, {232, 232, 232},
+                   {10, 36, 106}, {128, 128, 128}});
 }
 
 DialogView::DialogView(const DialogTemplate& tmpl, Font* font) : font_(font) {
@@ -218,10 +168,7 @@ void DialogView::SetComposition(const std::string& utf8) {
 }
 
 int DialogView::TextWidth(const std::vector<uint32_t>& text, size_t from, size_t to) const {
-  if (!font_) return static_cast<int>(to - from) * 6;
-  int w = 0;
-  for (size_t i = from; i < to && i < text.size(); ++i) w += std::max(0, font_->Advance(text[i]));
-  return w;
+  return IndexedTextWidth(font_, text, from, to);
 }
 
 // The edit line scrolls by itself so that the caret (with what is being
@@ -243,27 +190,14 @@ Rect DialogView::CaretRect() const {
   return Rect::FromXYWH(x, e->rect.top + 2, 1, std::max(4, e->rect.Height() - 4));
 }
 
-void DialogView::FillRect(std::vector<uint8_t>& px, Rect r, uint8_t v) const {
-  r = r.Intersect(Rect::FromSize(size_));
-  for (int y = r.top; y < r.bottom; ++y) std::fill_n(px.begin() + static_cast<ptrdiff_t>(y) * size_.width + r.left, r.Width(), v);
-}
+void DialogView::FillRect(std::vector<uint8_t>& px, Rect r, uint8_t v) const { FillIndexed(px, size_, r, v); }
 
 void DialogView::Frame(std::vector<uint8_t>& px, Rect r, uint8_t topLeft, uint8_t bottomRight) const {
-  FillRect(px, {r.left, r.top, r.right, r.top + 1}, topLeft);
-  FillRect(px, {r.left, r.top, r.left + 1, r.bottom}, topLeft);
-  FillRect(px, {r.left, r.bottom - 1, r.right, r.bottom}, bottomRight);
-  FillRect(px, {r.right - 1, r.top, r.right, r.bottom}, bottomRight);
+  FrameIndexed(px, size_, r, topLeft, bottomRight);
 }
 
 void DialogView::DrawText(std::vector<uint8_t>& px, const std::vector<uint32_t>& text, int x, int y, uint8_t ink, Rect clip) {
-  if (!font_) return;
-  clip = clip.Intersect(Rect::FromSize(size_));
-  if (clip.Empty()) return;
-  Bitmap8 target{px.data() + static_cast<ptrdiff_t>(clip.top) * size_.width + clip.left, clip.Width(), clip.Height(), size_.width};
-  for (uint32_t c : text) {
-    const int advance = font_->DrawCodePoint(c, target, x - clip.left, y - clip.top, ink);
-    x += std::max(0, advance);
-  }
+  DrawIndexedText(font_, px, size_, text, x, y, ink, clip);
 }
 
 void DialogView::Render(std::vector<uint8_t>& px) {

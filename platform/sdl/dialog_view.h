@@ -12,6 +12,7 @@
 #include "platform/dialogs.h"
 #include "platform/display.h"
 #include "platform/fonts.h"
+#include "platform/utf8.h"
 
 namespace platform::sdl {
 
@@ -82,8 +83,7 @@ class DialogView {
   std::vector<uint32_t> composition_;
 };
 
-// UTF-8 and code points.
-std::vector<uint32_t> DecodeUtf8(const std::string& s);
-std::string EncodeUtf8(const std::vector<uint32_t>& cps);
+using ::platform::DecodeUtf8;
+using ::platform::EncodeUtf8;
 
 }  // namespace platform::sdl

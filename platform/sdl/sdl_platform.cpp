@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/keys.h"
+#include "platform/menu_bar_view.h"
 #include "platform/memory_surfaces.h"
 #include "platform/png/png_io.h"
 #include "platform/posix/instance_lock.h"
@@ -150,7 +151,28 @@ class SdlPlatform final : public Platform, private WindowSystem, private Display
     SDL_Surface* shownSurface = nullptr;
     Rect shownTarget;
     std::unique_ptr<posix::InstanceLocks::Held> lock;
+    // The drawn menu bar of a window with a menu: a strip of `strip` pixels
+    // above the client area while it is framed (0 in full screen), the open
+    // pop-up over the client area. In full screen the bar lies over the top
+    // of the client area (`overlay`) while the pointer is there or the menu
+    // is in use.
+    std::unique_ptr<MenuBarView> menu;
+    int32_t strip = 0;
+    bool overlay = false;
+    bool pointerInBar = false;
+    std::vector<uint8_t> barPixels;
+    std::vector<uint8_t> popupPixels;
+    // The left and right buttons went down in the client area: they come up there too.
+    bool programButton[2] = {false, false};
   };
+
+  // Screen coordinates to those of the host's surface.
+  static Point SurfaceOffset(const Win& host) { return {-host.screen.left, host.strip - host.screen.top}; }
+  // Where a window's client area starts in its host's surface.
+  static Point ClientOrigin(const Win& w, const Win& host) {
+    const Point o = SurfaceOffset(host);
+    return {w.screen.left + o.x, w.screen.top + o.y};
+  }
 
   // ------------------------------------------------------------ windows
 
@@ -180,7 +202,7 @@ class SdlPlatform final : public Platform, private WindowSystem, private Display
     int x = 0, y = 0, width = 0, height = 0;
     SDL_GetWindowPosition(w.sdl, &x, &y);
     SDL_GetWindowSize(w.sdl, &width, &height);
-    w.screen = Rect::FromXYWH(x, y, width, height);
+    w.screen = Rect::FromXYWH(x, y + w.strip, width, height - w.strip);
   }
 
   // Own children cover their parent exactly.
@@ -233,6 +255,10 @@ class SdlPlatform final : public Platform, private WindowSystem, private Display
     Win w;
     w.spec = spec;
     w.handler = handler;
+    if (spec.menu && spec.kind != WindowKind::Child) {
+      w.menu = std::make_unique<MenuBarView>(*spec.menu, MenuFont(), spec.clientSize.width);
+      if (spec.kind == WindowKind::Framed) w.strip = MenuBarView::kHeight;
+    }
     switch (spec.kind) {
       case WindowKind::FullScreen:
         w.sdl = CreateFullScreen(spec);
@@ -242,7 +268,7 @@ class SdlPlatform final : public Platform, private WindowSystem, private Display
         if (spec.clientSize.width <= 0 || spec.clientSize.height <= 0) return 0;
         Uint32 flags = SDL_WINDOW_HIDDEN | (spec.topmost ? SDL_WINDOW_ALWAYS_ON_TOP : 0);
         w.sdl = SDL_CreateWindow(spec.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                 spec.clientSize.width, spec.clientSize.height, flags);
+                                 spec.clientSize.width, spec.clientSize.height + w.strip, flags);
         if (!w.sdl) return 0;
         break;
       }
@@ -259,6 +285,7 @@ class SdlPlatform final : public Platform, private WindowSystem, private Display
     WindowId id = nextId_++;
     w.id = id;
     if (w.sdl && !w.foreign) RefreshRect(w);
+    if (w.menu) w.menu->SetWidth(w.screen.Width());
     if (w.sdl) bySdl_[SDL_GetWindowID(w.sdl)] = id;
     if (!spec.className.empty() && !spec.title.empty()) w.lock = locks_.Acquire(spec.className + "\n" + spec.title);
     wins_.emplace(id, std::move(w));
@@ -322,7 +349,7 @@ class SdlPlatform final : public Platform, private WindowSystem, private Display
     active_ = TopOf(id);
     Post({id, MsgType::Activate, 1, 0, clock_.NowMs()});
     // A window that appears under the cursor is told where the cursor is.
-    Point c = CursorPos();
+    Point c = PointerNow();
     if (w->screen.Contains(c))
       Post({id, MsgType::MouseMove, 0, PackPoint({c.x - w->screen.left, c.y - w->screen.top}), clock_.NowMs()});
   }
@@ -345,7 +372,14 @@ class SdlPlatform final : public Platform, private WindowSystem, private Display
     if (!w || kind == WindowKind::Child || !w->sdl || w->foreign) return;
     w->spec.kind = kind;
     w->spec.clientSize = clientSize;
-    Point pointer = CursorPos();
+    Point pointer = PointerNow();
+    // The strip shows only above a framed window.
+    if (w->menu) {
+      CancelMenu(*w);
+      w->overlay = w->pointerInBar = false;
+      w->barPixels.clear();
+    }
+    w->strip = w->menu && kind == WindowKind::Framed ? MenuBarView::kHeight : 0;
     if (kind == WindowKind::FullScreen) {
       Placement p = PlaceFullScreen(screen_, desktop_, usable_, options().windowed);
       if (p.mode == Placement::Mode::Windowed) {
@@ -363,16 +397,48 @@ class SdlPlatform final : public Platform, private WindowSystem, private Display
       if (clientSize.width <= 0 || clientSize.height <= 0) return;
       SDL_SetWindowFullscreen(w->sdl, 0);
       SDL_SetWindowBordered(w->sdl, SDL_TRUE);
-      SDL_SetWindowSize(w->sdl, clientSize.width, clientSize.height);
+      SDL_SetWindowSize(w->sdl, clientSize.width, clientSize.height + w->strip);
       SDL_SetWindowPosition(w->sdl, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
     }
     // SDL keeps the pointer where it was in the window; it stays where it was on the screen.
-    if (CursorPos() != pointer) SDL_WarpMouseGlobal(pointer.x, pointer.y);
+    if (PointerNow() != pointer) SDL_WarpMouseGlobal(pointer.x, pointer.y);
     RefreshRect(*w);
     LayoutChildren(id);
+    if (w->menu) w->menu->SetWidth(w->screen.Width());
     w->invalid.clear();
-    if (w->visible) Invalidate(id, std::nullopt);
+    if (w->visible) {
+      Invalidate(id, std::nullopt);
+      DrawMenu(*w);
+    }
     Post({id, MsgType::Size, 0, PackPoint({w->screen.Width(), w->screen.Height()}), clock_.NowMs()});
+  }
+
+  void SetMenu(WindowId id, const std::optional<MenuBar>& menu) override {
+    Win* w = Find(id);
+    if (!w || w->spec.kind == WindowKind::Child) return;
+    w->spec.menu = menu;
+    if (menu && w->menu) {
+      // New check marks or items: the same strip, drawn again.
+      MenuInput(*w, [&](MenuBarView& m) {
+        m.SetMenu(*menu);
+        return MenuBarView::Outcome{};
+      }, true);
+      return;
+    }
+    if (w->menu) CancelMenu(*w);
+    w->menu = menu ? std::make_unique<MenuBarView>(*menu, MenuFont(), w->screen.Width()) : nullptr;
+    const int32_t strip = w->menu && w->spec.kind == WindowKind::Framed ? MenuBarView::kHeight : 0;
+    if (strip == w->strip || !w->sdl || w->foreign) return;
+    // The window grows or shrinks by the strip; the client area keeps its size.
+    w->strip = strip;
+    SDL_SetWindowSize(w->sdl, w->spec.clientSize.width, w->spec.clientSize.height + strip);
+    RefreshRect(*w);
+    LayoutChildren(id);
+    w->shownSurface = nullptr;
+    if (w->visible) {
+      Invalidate(id, std::nullopt);
+      DrawMenu(*w);
+    }
   }
 
   void Minimize(WindowId id) override {
@@ -536,7 +602,40 @@ class SdlPlatform final : public Platform, private WindowSystem, private Display
     return host.id;
   }
 
+  // A mouse event at (x, y) of an SDL window: the menu bar's when it is on
+  // the strip or the menu is in use, else the program's, in client coordinates.
   void PostMouse(Win& host, MsgType type, int x, int y) {
+    const int button = type == MsgType::LButtonDown || type == MsgType::LButtonUp   ? 0
+                       : type == MsgType::RButtonDown || type == MsgType::RButtonUp ? 1
+                                                                                   : -1;
+    const bool down = type == MsgType::LButtonDown || type == MsgType::RButtonDown;
+    const bool programHolds = host.programButton[0] || host.programButton[1];
+    if (button >= 0 && !down && host.programButton[button]) {
+      host.programButton[button] = false;
+    } else if (host.menu && !(button < 0 && programHolds)) {
+      if (host.spec.kind == WindowKind::FullScreen && button < 0) {
+        // Where the pointer is now: an event may tell of a place it has left
+        // (the window changed shape under it).
+        const Point c = PointerNow();
+        host.pointerInBar = host.screen.Contains(c) && c.y - host.screen.top < MenuBarView::kHeight;
+        SyncOverlay(host);
+      }
+      const int32_t bar = host.strip > 0 ? host.strip : host.overlay ? MenuBarView::kHeight : 0;
+      if (bar > 0) {
+        const Point p{x, y};  // the bar's coordinates are the SDL window's
+        bool used = false;
+        if (button == 0) {
+          used = MenuInput(host, [&](MenuBarView& m) { return down ? m.MouseDown(p) : m.MouseUp(p); });
+        } else if (button == 1) {
+          used = host.menu->active() || y < bar;
+        } else {
+          used = MenuInput(host, [&](MenuBarView& m) { return m.MouseMove(p); });
+        }
+        if (used || y < bar) return;
+      }
+    }
+    if (button >= 0 && down) host.programButton[button] = true;
+    y -= host.strip;
     WindowId t = WindowAt(host, {x, y});
     Win* w = Find(t);
     Point p{x + host.screen.left - w->screen.left, y + host.screen.top - w->screen.top};
@@ -562,6 +661,13 @@ class SdlPlatform final : public Platform, private WindowSystem, private Display
         Post({w.id, MsgType::Size, 0, PackPoint({w.screen.Width(), w.screen.Height()}), clock_.NowMs()});
         break;
       }
+      case SDL_WINDOWEVENT_LEAVE:
+        // The full-screen bar goes with the pointer.
+        if (w.menu && w.pointerInBar) {
+          w.pointerInBar = false;
+          SyncOverlay(w);
+        }
+        break;
       case SDL_WINDOWEVENT_CLOSE:
         Post({w.id, MsgType::SysCommand, static_cast<uint64_t>(SysCmd::Close), 0, clock_.NowMs()});
         break;
@@ -576,6 +682,7 @@ class SdlPlatform final : public Platform, private WindowSystem, private Display
         break;
       }
       case SDL_WINDOWEVENT_FOCUS_LOST:
+        if (w.menu) CancelMenu(w);
         Post({KeyTarget(w), MsgType::KillFocus, 0, 0, clock_.NowMs()});
         if (active_ == w.id) {
           active_ = 0;
@@ -603,6 +710,12 @@ class SdlPlatform final : public Platform, private WindowSystem, private Display
         bool down = e.type == SDL_KEYDOWN;
         bool sys = IsSystemKey(v, (e.key.keysym.mod & KMOD_ALT) != 0);
         if (v < 256) keys_[v] = down;
+        if (w->menu && (w->strip > 0 || w->spec.kind == WindowKind::FullScreen)) {
+          // A held F10 or Alt repeats: it enters or leaves the menu once.
+          const bool menuKey = v == vk::kF10 || v == vk::kMenu;
+          if (e.key.repeat && menuKey) break;
+          if (MenuInput(*w, [&](MenuBarView& m) { return down ? m.KeyDown(v) : m.KeyUp(v); })) break;
+        }
         WindowId t = KeyTarget(*w);
         MsgType type = down ? (sys ? MsgType::SysKeyDown : MsgType::KeyDown) : (sys ? MsgType::SysKeyUp : MsgType::KeyUp);
         Post({t, type, v, 0, clock_.NowMs()});
@@ -613,7 +726,8 @@ class SdlPlatform final : public Platform, private WindowSystem, private Display
       }
       case SDL_TEXTINPUT: {
         Win* w = FindSdl(e.text.windowID);
-        if (!w) break;
+        // What is typed while the menu has the keys is not the program's.
+        if (!w || (w->menu && w->menu->active())) break;
         for (uint32_t c : DecodeUtf8(e.text.text)) Post({KeyTarget(*w), MsgType::Char, c, 0, clock_.NowMs()});
         break;
       }
@@ -640,6 +754,142 @@ class SdlPlatform final : public Platform, private WindowSystem, private Display
     }
   }
 
+  // ------------------------------------------------------------ menu bar
+
+  // The labels' face, opened when the first menu is shown.
+  Font* MenuFont() {
+    if (!menuFontTried_) {
+      menuFontTried_ = true;
+      menuFont_ = fonts().Open("IPAGothic");
+      if (!menuFont_) std::fprintf(stderr, "menu bar: no font file %s found; the labels are not drawn\n",
+                                   FontService::FileFor("IPAGothic").c_str());
+    }
+    return menuFont_.get();
+  }
+
+  // Converts a picture of the menu into the surface at `at` and adds it to `pushed`.
+  void PutMenuPicture(SDL_Surface* surf, const std::vector<uint8_t>& px, const Rect& at, std::vector<SDL_Rect>& pushed) {
+    if (px.empty() || at.Empty()) return;
+    if (menuLutFormat_ != surf->format) {
+      menuLutFormat_ = surf->format;
+      const ColorTable colours = MenuBarView::Palette();
+      for (int i = 0; i < 256; ++i) menuLut_[i] = SDL_MapRGB(surf->format, colours[i].r, colours[i].g, colours[i].b);
+    }
+    const IndexedView src{px.data(), at.Width(), at.Height(), at.Width(), false};
+    if (SDL_MUSTLOCK(surf) && SDL_LockSurface(surf) != 0) return;
+    ConvertIndexed(src, {at.left, at.top}, at, menuLut_, surf->format->BytesPerPixel, static_cast<uint8_t*>(surf->pixels),
+                   surf->pitch, {surf->w, surf->h});
+    if (SDL_MUSTLOCK(surf)) SDL_UnlockSurface(surf);
+    const Rect shown = at.Intersect({0, 0, surf->w, surf->h});
+    if (!shown.Empty()) pushed.push_back({shown.left, shown.top, shown.Width(), shown.Height()});
+  }
+
+  // Draws the strip and the open pop-up into the host's surface and shows them.
+  void DrawMenu(Win& host, SDL_Surface* surf) {
+    if (!BarShown(host) || !surf || !host.visible) return;
+    host.menu->RenderBar(host.barPixels);
+    std::vector<SDL_Rect> pushed;
+    PutMenuPicture(surf, host.barPixels, BarRect(host), pushed);
+    host.menu->RenderPopup(host.popupPixels);
+    PutMenuPicture(surf, host.popupPixels, host.menu->PopupRect(), pushed);
+    if (!pushed.empty()) SDL_UpdateWindowSurfaceRects(host.sdl, pushed.data(), static_cast<int>(pushed.size()));
+  }
+  void DrawMenu(Win& host) {
+    if (BarShown(host) && host.visible) DrawMenu(host, Surface(host));
+  }
+
+  static bool BarShown(const Win& w) { return w.menu && (w.strip > 0 || w.overlay); }
+  static Rect BarRect(const Win& w) { return Rect::FromXYWH(0, 0, w.menu->width(), MenuBarView::kHeight); }
+
+  // The program drew under the open pop-up (or the full-screen bar): they go on top again.
+  void KeepPopupOnTop(Win& host, std::vector<SDL_Rect>& pushed) {
+    if (!BarShown(host) || !host.lastSurface) return;
+    auto under = [&](const Rect& area) {
+      return std::any_of(pushed.begin(), pushed.end(), [&](const SDL_Rect& r) {
+        return !Rect::FromXYWH(r.x, r.y, r.w, r.h).Intersect(area).Empty();
+      });
+    };
+    if (host.overlay && !host.barPixels.empty() && under(BarRect(host)))
+      PutMenuPicture(host.lastSurface, host.barPixels, BarRect(host), pushed);
+    const Rect popup = host.menu->PopupRect();
+    if (!host.popupPixels.empty() && under(popup)) PutMenuPicture(host.lastSurface, host.popupPixels, popup, pushed);
+  }
+
+  // The bar or a pop-up went away from `area` (the host surface's
+  // coordinates): the program paints its picture there again. In full
+  // screen the window may be larger than what the program paints: the rest
+  // goes back to the black it was.
+  void Uncover(Win& host, const Rect& area) {
+    if (host.strip == 0 && host.visible && host.lastSurface) {
+      const Rect r = area.Intersect({0, 0, host.lastSurface->w, host.lastSurface->h});
+      if (!r.Empty()) {
+        SDL_Rect sr{r.left, r.top, r.Width(), r.Height()};
+        SDL_FillRect(host.lastSurface, &sr, SDL_MapRGB(host.lastSurface->format, 0, 0, 0));
+        SDL_UpdateWindowSurfaceRects(host.sdl, &sr, 1);
+      }
+    }
+    Invalidate(host.id, area.Offset(0, -host.strip));
+  }
+
+  // In full screen the bar shows while the pointer is in its height at the
+  // top or the menu is in use; hidden, the program paints its place again.
+  void SyncOverlay(Win& host) {
+    const bool want = host.spec.kind == WindowKind::FullScreen && (host.pointerInBar || host.menu->active());
+    if (want == host.overlay) return;
+    host.overlay = want;
+    if (want) {
+      DrawMenu(host);
+    } else {
+      host.barPixels.clear();
+      Uncover(host, BarRect(host));
+    }
+  }
+
+  // Gives an input to a window's menu bar and shows what it changed; a
+  // chosen item reaches the program as MsgType::Command. True when the
+  // menu took the input.
+  template <typename F>
+  bool MenuInput(Win& host, F&& input, bool redraw = false) {
+    MenuBarView& m = *host.menu;
+    const bool wasActive = m.active();
+    const Rect oldPopup = m.PopupRect();
+    const int oldEntry = m.entry(), oldItem = m.item();
+    const MenuBarView::Outcome o = input(m);
+    SyncOverlay(host);
+    const WindowId focus = KeyTarget(host);
+    // While the menu has the keys the program's are let go, as when it loses the keyboard.
+    if (!wasActive && m.active()) {
+      Post({focus, MsgType::KillFocus, 0, 0, clock_.NowMs()});
+      menuPointer_ = PointerNow();
+    }
+    if (wasActive && !m.active()) {
+      Post({focus, MsgType::SetFocus, 0, 0, clock_.NowMs()});
+      menuPointer_.reset();
+    }
+    const Rect popup = m.PopupRect();
+    if (popup != oldPopup) {
+      host.popupPixels.clear();
+      // The program paints again what the pop-up covered.
+      if (!oldPopup.Empty()) Uncover(host, oldPopup);
+    }
+    if (redraw || popup != oldPopup || m.entry() != oldEntry || m.item() != oldItem || m.active() != wasActive)
+      DrawMenu(host);
+    if (o.command) Post({host.id, MsgType::Command, *o.command, 0, clock_.NowMs()});
+    return o.used;
+  }
+
+  // The menu is left without a choice (the window lost the keyboard or changes shape).
+  void CancelMenu(Win& host) {
+    if (!host.menu->active()) return;
+    const Rect popup = host.menu->PopupRect();
+    host.menu->Cancel();
+    menuPointer_.reset();
+    host.popupPixels.clear();
+    if (!popup.Empty()) Uncover(host, popup);
+    SyncOverlay(host);
+    DrawMenu(host);
+  }
+
   // ------------------------------------------------------------ painting
 
   void Invalidate(WindowId id, const std::optional<Rect>& r) override {
@@ -664,13 +914,14 @@ class SdlPlatform final : public Platform, private WindowSystem, private Display
     Win* host = HostOf(*w);
     if (!host || !host->visible || !Surface(*host)) return;
     Rect client{0, 0, w->screen.Width(), w->screen.Height()};
-    Rect hostClient{0, 0, host->screen.Width(), host->screen.Height()};
-    int32_t dx = w->screen.left - host->screen.left, dy = w->screen.top - host->screen.top;
+    Rect hostClient = Rect::FromXYWH(0, host->strip, host->screen.Width(), host->screen.Height());
+    const Point o = ClientOrigin(*w, *host);
     std::vector<SDL_Rect> rects;
     for (const Rect& c : s.clip) {
-      Rect r = c.Intersect(client).Offset(dx, dy).Intersect(hostClient);
+      Rect r = c.Intersect(client).Offset(o.x, o.y).Intersect(hostClient);
       if (!r.Empty()) rects.push_back({r.left, r.top, r.Width(), r.Height()});
     }
+    KeepPopupOnTop(*host, rects);
     if (!rects.empty()) SDL_UpdateWindowSurfaceRects(host->sdl, rects.data(), static_cast<int>(rects.size()));
   }
 
@@ -680,6 +931,7 @@ class SdlPlatform final : public Platform, private WindowSystem, private Display
     if (s && s != host.lastSurface) {
       SDL_FillRect(s, nullptr, SDL_MapRGB(s->format, 0, 0, 0));
       host.lastSurface = s;
+      DrawMenu(host, s);
     }
     return s;
   }
@@ -693,12 +945,12 @@ class SdlPlatform final : public Platform, private WindowSystem, private Display
     Win* host = HostOf(*w);
     SDL_Surface* surf = host ? Surface(*host) : nullptr;
     if (!surf) return;
-    int32_t dx = w->screen.left - host->screen.left, dy = w->screen.top - host->screen.top;
+    const Point o = ClientOrigin(*w, *host);
     Rect client{0, 0, w->screen.Width(), w->screen.Height()};
     if (SDL_MUSTLOCK(surf) && SDL_LockSurface(surf) != 0) return;
     for (const Rect& c : session.clip) {
       Rect r = c.Intersect(client).Intersect(limit);
-      if (!r.Empty()) draw(surf, r.Offset(dx, dy), Point{dx, dy});
+      if (!r.Empty()) draw(surf, r.Offset(o.x, o.y), o);
     }
     if (SDL_MUSTLOCK(surf)) SDL_UnlockSurface(surf);
   }
@@ -742,13 +994,13 @@ class SdlPlatform final : public Platform, private WindowSystem, private Display
     Win* host = HostOf(*w);
     SDL_Surface* surf = host ? Surface(*host) : nullptr;
     if (!surf) return;
-    const Rect area = Rect::FromXYWH(w->screen.left - host->screen.left, w->screen.top - host->screen.top,
-                                     w->screen.Width(), w->screen.Height())
+    const Point origin = ClientOrigin(*w, *host), offset = SurfaceOffset(*host);
+    const Rect area = Rect::FromXYWH(origin.x, origin.y, w->screen.Width(), w->screen.Height())
                           .Intersect({0, 0, surf->w, surf->h});
     if (area.Empty()) return;
     // Where the whole picture lies, in the host surface's coordinates.
     const Rect target = ownMode ? FitPicture({picture.width, picture.height}, area)
-                                : Rect::FromXYWH(-host->screen.left, -host->screen.top, picture.width, picture.height);
+                                : Rect::FromXYWH(offset.x, offset.y, picture.width, picture.height);
     Rect part = picture.changed;
     std::vector<SDL_Rect> pushed;
     if (w->shownSurface != surf || w->shownTarget != target) {
@@ -763,7 +1015,7 @@ class SdlPlatform final : public Platform, private WindowSystem, private Display
       }
     }
     // On the shared desktop only the window's own part of the screen.
-    if (!ownMode) part = part.Intersect(area.Offset(host->screen.left, host->screen.top));
+    if (!ownMode) part = part.Intersect(area.Offset(-offset.x, -offset.y));
     if (!part.Empty() && !target.Empty()) {
       if (SDL_MUSTLOCK(surf) && SDL_LockSurface(surf) != 0) return;
       Rect written;
@@ -785,6 +1037,7 @@ class SdlPlatform final : public Platform, private WindowSystem, private Display
       written = written.Intersect(area);
       if (!written.Empty()) pushed.push_back({written.left, written.top, written.Width(), written.Height()});
     }
+    KeepPopupOnTop(*host, pushed);
     if (!pushed.empty()) SDL_UpdateWindowSurfaceRects(host->sdl, pushed.data(), static_cast<int>(pushed.size()));
   }
 
@@ -800,9 +1053,8 @@ class SdlPlatform final : public Platform, private WindowSystem, private Display
     if (SDL_ConvertPixels(surf->w, surf->h, surf->format->format, surf->pixels, surf->pitch, SDL_PIXELFORMAT_RGB888,
                           all.data(), surf->w * 4) != 0)
       return false;
-    Rect r = Rect::FromXYWH(w.screen.left - host->screen.left, w.screen.top - host->screen.top, w.screen.Width(),
-                            w.screen.Height())
-                 .Intersect(Rect::FromXYWH(0, 0, surf->w, surf->h));
+    const Point o = ClientOrigin(w, *host);
+    Rect r = Rect::FromXYWH(o.x, o.y, w.screen.Width(), w.screen.Height()).Intersect(Rect::FromXYWH(0, 0, surf->w, surf->h));
     if (r.Empty()) return false;
     size = {r.Width(), r.Height()};
     pixels.clear();
@@ -830,7 +1082,11 @@ class SdlPlatform final : public Platform, private WindowSystem, private Display
 
   // ------------------------------------------------------------ input state
 
-  Point CursorPos() override {
+  // Where the program sees the pointer: while a menu is in use it stays
+  // where it was, as the program is not to follow it over a pop-up.
+  Point CursorPos() override { return menuPointer_ ? *menuPointer_ : PointerNow(); }
+
+  Point PointerNow() {
     // SDL's own answer lags behind when a window has just moved.
     if (x11_)
       if (auto p = native_.Pointer()) return *p;
@@ -927,6 +1183,11 @@ class SdlPlatform final : public Platform, private WindowSystem, private Display
   Size keptSize_;
   // Pixels of a picture on its way to a window surface of another format.
   std::vector<uint32_t> scratch_;
+  std::unique_ptr<Font> menuFont_;
+  std::optional<Point> menuPointer_;  // the pointer as the program saw it when a menu took the input
+  bool menuFontTried_ = false;
+  const SDL_PixelFormat* menuLutFormat_ = nullptr;
+  uint32_t menuLut_[256] = {};
   posix::InstanceLocks locks_;
   SdlSurfaces surfaces_{*this, *this};
   std::unique_ptr<SdlSound> sound_ = std::make_unique<SdlSound>(clock_, options());

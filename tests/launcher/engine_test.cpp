@@ -214,8 +214,19 @@ TEST_F(EngineTest, DisplayModeSwitchesWriteScreenAndSetTheChecks) {
     auto sys = [&](platform::SysCmd c) {
       ws.Post({e.mainWindow(), platform::MsgType::SysCommand, static_cast<uint64_t>(c), 0, 0});
     };
+    // The check marks the window's menu bar shows.
+    auto shownCheck = [&](uint32_t id) {
+      const platform::MenuBar* bar = platform_->Menu(e.mainWindow());
+      if (bar)
+        for (const auto& popup : bar->popups)
+          for (const auto& item : popup.items)
+            if (item.command == id) return item.checked ? 1 : 0;
+      return -1;
+    };
     EXPECT_TRUE(e.menu().Checked(command::kWindow));
     EXPECT_TRUE(e.menu().Checked(command::kFullScreen));
+    EXPECT_EQ(shownCheck(command::kWindow), 1);
+    EXPECT_EQ(shownCheck(command::kFullScreen), 1);
     EXPECT_EQ(screenKey(), "-");
     ASSERT_TRUE(WaitUntil(e, 150));
     EXPECT_EQ(e.displayMode(), DisplayMode::FullScreen);
@@ -223,6 +234,8 @@ TEST_F(EngineTest, DisplayModeSwitchesWriteScreenAndSetTheChecks) {
     EXPECT_EQ(screenKey(), "1");
     EXPECT_TRUE(e.menu().Checked(command::kFullScreen));
     EXPECT_FALSE(e.menu().Checked(command::kWindow));
+    EXPECT_EQ(shownCheck(command::kFullScreen), 1);
+    EXPECT_EQ(shownCheck(command::kWindow), 0);
     // Minimised from full screen, restored to full screen.
     sys(platform::SysCmd::Minimize);
     ASSERT_TRUE(WaitUntil(e, 200));
@@ -239,6 +252,8 @@ TEST_F(EngineTest, DisplayModeSwitchesWriteScreenAndSetTheChecks) {
     EXPECT_EQ(screenKey(), "0");
     EXPECT_TRUE(e.menu().Checked(command::kWindow));
     EXPECT_FALSE(e.menu().Checked(command::kFullScreen));
+    EXPECT_EQ(shownCheck(command::kWindow), 1);
+    EXPECT_EQ(shownCheck(command::kFullScreen), 0);
     // Minimised from a window and brought back by activation: a window again.
     sys(platform::SysCmd::Minimize);
     ASSERT_TRUE(WaitUntil(e, 400));

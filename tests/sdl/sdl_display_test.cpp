@@ -174,6 +174,46 @@ TEST_F(SdlDisplay, ChildOfOurOwnWindowDrawsInItsParentsPlaceAndGetsItsInput) {
   EXPECT_NE(p->Output().find("msg MouseMove 10 12"), std::string::npos) << p->Output();
 }
 
+// A framed window with a menu: the bar above a client area of the asked
+// size, its input kept from the program, chosen items reaching it as
+// commands, and the program's mouse positions in client coordinates.
+TEST_F(SdlDisplay, AMenuBarSitsAboveTheClientAreaAndSendsCommands) {
+  auto p = Probe({"framed", "-menu"});
+  ASSERT_TRUE(p->WaitForOutput("painted", kWait)) << p->Output();
+  EXPECT_NE(p->Output().find("client 320 200"), std::string::npos) << p->Output();
+  const int x = (kScreenW - 320) / 2, top = (kScreenH - 220) / 2, y = top + 20;
+  constexpr uint32_t kFace = 0xC0C0C0, kHighlight = 0x000080;
+  xvfb::Image shot;
+  EXPECT_TRUE(X().WaitFor(0, [&](const xvfb::Image& i) { return ShowsBands(i, x, y, 320, 200); }, kWait, &shot));
+  EXPECT_GT(shot.Count(x, top, 320, 20, kFace), 320 * 20 * 8 / 10);
+  // Over the bar the program sees no movement (it would end on one); a click opens "File".
+  X().MoveMouse(x + 10, top + 10);
+  X().Click(1);
+  ASSERT_TRUE(X().WaitFor(0, [&](const xvfb::Image& i) { return i.Count(x, y, 90, 40, kFace) > 90 * 20; }, kWait));
+  // "Quit", below "Open" and the separator: the pointer lights it, the click chooses it.
+  X().MoveMouse(x + 20, y + 3 + 18 + 8 + 9);
+  ASSERT_TRUE(X().WaitFor(0, [&](const xvfb::Image& i) { return i.Count(x + 3, y + 29, 90, 18, kHighlight) > 900; }, kWait));
+  X().Click(1);
+  ASSERT_TRUE(p->WaitForOutput("msg Command 101", kWait)) << p->Output();
+  // The pop-up is gone: the program painted the bands there again.
+  EXPECT_TRUE(X().WaitFor(0, [&](const xvfb::Image& i) { return ShowsBands(i, x, y, 320, 200); }, kWait));
+  // F10 takes the keys (the program loses them, and sees none of these): "Help", "About".
+  X().Focus(X().FindWindow("probe"));
+  for (const char* key : {"F10", "a", "Right", "Down", "Return"}) ASSERT_TRUE(X().PressKey(key, 20));
+  ASSERT_TRUE(p->WaitForOutput("msg Command 102", kWait)) << p->Output();
+  EXPECT_EQ(p->Output().find("msg Char"), std::string::npos) << "typed into the menu: " << p->Output();
+  EXPECT_NE(p->Output().find("msg KillFocus"), std::string::npos) << p->Output();
+  EXPECT_TRUE(p->Running()) << p->Output();
+  // Only the movement the window was told of when it appeared (under the pointer at the centre).
+  const std::string out = p->Output();
+  for (size_t at = out.find("msg MouseMove"); at != std::string::npos; at = out.find("msg MouseMove", at + 1))
+    EXPECT_EQ(out.substr(at, out.find('\n', at) - at), "msg MouseMove 160 90") << out;
+  // In the client area the movement is the program's, in client coordinates.
+  X().MoveMouse(x + 10, y + 12);
+  ExpectEnds(*p, 0);
+  EXPECT_NE(p->Output().find("msg MouseMove 10 12"), std::string::npos) << p->Output();
+}
+
 TEST_F(SdlDisplay, DrawsIntoAForeignWindowAndIgnoresInput) {
   struct Case {
     const char* how;

@@ -5,8 +5,12 @@
 // or mouse movement in full screen, never on input inside another program's
 // window.
 //
-//   sdl-probe [common options] full|framed|nested|child [-flip-after MS] [-animate SIDE] [-full-after MS]
+//   sdl-probe [common options] full|framed|nested|child [-flip-after MS] [-animate SIDE] [-full-after MS] [-menu]
+//
+// -menu gives the framed window a menu bar: "File" ("Open" 100, a separator,
+// "Quit" 101) and "Help" ("About" 102); chosen commands are logged.
 //   sdl-probe [common options] box | modal | find CLASS TITLE
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
@@ -192,6 +196,8 @@ int RunWindow(platform::Platform& p, const std::string& shape, const std::vector
     spec.kind = platform::WindowKind::Framed;
     spec.title = "probe";
     spec.clientSize = {320, 200};
+    if (std::find(args.begin(), args.end(), "-menu") != args.end())
+      spec.menu = platform::MenuBar{{{"File", {{"Open", 100}, {"", 0}, {"Quit", 101}}}, {"Help", {{"About", 102}}}}};
   } else {
     auto parent = platform::HostParent(p.options());
     spec.kind = platform::WindowKind::Child;

@@ -236,6 +236,16 @@ void Server::Focus(uint64_t window) {
   XSetErrorHandler(old);
 }
 
+bool Server::Position(uint64_t window, int* x, int* y) {
+  ::Display* d = Dpy(dpy_);
+  auto* old = XSetErrorHandler(IgnoreErrors);
+  Window child = 0;
+  const bool ok = XTranslateCoordinates(d, static_cast<Window>(window), DefaultRootWindow(d), 0, 0, x, y, &child) != 0;
+  XSync(d, False);
+  XSetErrorHandler(old);
+  return ok;
+}
+
 // ---------------------------------------------------------------- program
 
 std::string ProgramPath(const std::string& name) {

@@ -61,6 +61,8 @@ class Server {
   uint64_t FindWindow(const std::string& title);
   // Gives the window the keyboard (there is no window manager to do it).
   void Focus(uint64_t window);
+  // Where a window's top-left corner is on the screen; false when it does not exist.
+  bool Position(uint64_t window, int* x, int* y);
 
  private:
   pid_t pid_ = -1;
