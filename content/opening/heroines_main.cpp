@@ -8,7 +8,6 @@
 #include <string>
 
 #include "content/opening/heroines.h"
-#include "platform/png/png_io.h"
 #include "tools/arctool/arc_pack.h"
 
 namespace {
@@ -16,22 +15,6 @@ namespace {
 int Fail(const std::string& why) {
   std::fprintf(stderr, "opening_heroines: %s\n", why.c_str());
   return 1;
-}
-
-bool WriteGp0(const std::string& path, const drawkit::Image& img, const drawkit::Palette& palette, std::string* error) {
-  std::vector<uint8_t> bytes;
-  return formats::EncodeGp0(img.pixels(), img.width(), img.height(), opening_art::Gp0Palette(palette), &bytes, error) &&
-         arcpack::WriteHostFile(path, bytes, error);
-}
-
-bool WritePng(const std::string& path, const drawkit::Image& img, const drawkit::Palette& palette, std::string* error) {
-  pngio::Image png;
-  png.width = static_cast<uint32_t>(img.width());
-  png.height = static_cast<uint32_t>(img.height());
-  png.indexed = true;
-  for (int i = 0; i < 256; ++i) png.palette.push_back({palette.Get(i).r, palette.Get(i).g, palette.Get(i).b});
-  png.pixels = img.pixels();
-  return pngio::WriteIndexed(path, png, error);
 }
 
 std::string Stem(const std::string& name) { return name.substr(0, name.find('.')); }
@@ -51,8 +34,8 @@ int main(int argc, char** argv) {
   if (what == "--pictures") {
     for (const opening_art::PictureArt& art : opening_art::HeroinePictures()) {
       const drawkit::Image img = opening_art::HeroinePicture(p, art.heroine);
-      if (!WriteGp0(dir + "/" + art.name, img, p.palette, &error)) return Fail(art.name + ": " + error);
-      if (png && !WritePng(dir + "/" + Stem(art.name) + ".png", img, p.palette, &error)) return Fail(error);
+      if (!opening_art::WriteGp0(dir + "/" + art.name, img, p.palette, &error)) return Fail(art.name + ": " + error);
+      if (png && !opening_art::WritePng(dir + "/" + Stem(art.name) + ".png", img, p.palette, &error)) return Fail(error);
     }
     return 0;
   }
@@ -60,8 +43,8 @@ int main(int argc, char** argv) {
     if (art.name != what) continue;
     opening_art::PackedSheet packed;
     if (!opening_art::PackSheet(art, &packed, &error)) return Fail(error);
-    if (!WriteGp0(dir + "/" + art.name, packed.sheet, p.palette, &error)) return Fail(art.name + ": " + error);
-    if (png && !WritePng(dir + "/" + Stem(art.name) + ".png", packed.sheet, p.palette, &error)) return Fail(error);
+    if (!opening_art::WriteGp0(dir + "/" + art.name, packed.sheet, p.palette, &error)) return Fail(art.name + ": " + error);
+    if (png && !opening_art::WritePng(dir + "/" + Stem(art.name) + ".png", packed.sheet, p.palette, &error)) return Fail(error);
     for (const auto& [name, anim] : packed.scripts) {
       std::vector<uint8_t> bytes;
       if (!formats::WriteAnim(anim, &bytes, &error) || !arcpack::WriteHostFile(dir + "/" + name, bytes, &error))

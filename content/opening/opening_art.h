@@ -48,6 +48,10 @@ struct OpeningPalette {
 OpeningPalette MakePalette();
 // The palette as ".gp0" pictures store it: red, green, blue, flags 0.
 std::array<uint8_t, formats::kGp0PaletteBytes> Gp0Palette(const drawkit::Palette& palette);
+// A picture written as a ".gp0" file with the palette, or as an indexed PNG
+// to look at; false with the reason in `error`.
+bool WriteGp0(const std::string& path, const drawkit::Image& img, const drawkit::Palette& palette, std::string* error);
+bool WritePng(const std::string& path, const drawkit::Image& img, const drawkit::Palette& palette, std::string* error);
 
 // "opbg.gp0": 640 × 480, a spring meadow under cherry trees; the band of
 // rows 0–287 holds sky and blossom crowns, the figures walk on the path with

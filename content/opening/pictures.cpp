@@ -9,7 +9,6 @@
 #include <string>
 
 #include "content/opening/opening_art.h"
-#include "platform/png/png_io.h"
 #include "tools/arctool/arc_pack.h"
 
 namespace {
@@ -17,22 +16,6 @@ namespace {
 int Fail(const std::string& why) {
   std::fprintf(stderr, "opening_pictures: %s\n", why.c_str());
   return 1;
-}
-
-bool WriteGp0(const std::string& path, const drawkit::Image& img, const drawkit::Palette& palette, std::string* error) {
-  std::vector<uint8_t> bytes;
-  return formats::EncodeGp0(img.pixels(), img.width(), img.height(), opening_art::Gp0Palette(palette), &bytes, error) &&
-         arcpack::WriteHostFile(path, bytes, error);
-}
-
-bool WritePng(const std::string& path, const drawkit::Image& img, const drawkit::Palette& palette, std::string* error) {
-  pngio::Image png;
-  png.width = static_cast<uint32_t>(img.width());
-  png.height = static_cast<uint32_t>(img.height());
-  png.indexed = true;
-  for (int i = 0; i < 256; ++i) png.palette.push_back({palette.Get(i).r, palette.Get(i).g, palette.Get(i).b});
-  png.pixels = img.pixels();
-  return pngio::WriteIndexed(path, png, error);
 }
 
 }  // namespace
@@ -48,8 +31,8 @@ int main(int argc, char** argv) {
   std::string error;
   const drawkit::Image background = opening_art::Background(p);
   const drawkit::Image petals = opening_art::PetalSheet(p);
-  if (!WriteGp0(dir + "/opbg.gp0", background, p.palette, &error)) return Fail("opbg.gp0: " + error);
-  if (!WriteGp0(dir + "/sakura.gp0", petals, p.palette, &error)) return Fail("sakura.gp0: " + error);
+  if (!opening_art::WriteGp0(dir + "/opbg.gp0", background, p.palette, &error)) return Fail("opbg.gp0: " + error);
+  if (!opening_art::WriteGp0(dir + "/sakura.gp0", petals, p.palette, &error)) return Fail("sakura.gp0: " + error);
   for (int k = 1; k <= opening_art::kPetalScripts; ++k) {
     char name[16];
     std::snprintf(name, sizeof name, "sakura%02d.a", k);
@@ -62,8 +45,8 @@ int main(int argc, char** argv) {
   if (!arcpack::WriteHostFile(dir + "/prev.bmp", opening_art::Preview(p, background, petals), &error)) {
     return Fail("prev.bmp: " + error);
   }
-  if (argc == 3 && (!WritePng(dir + "/opbg.png", background, p.palette, &error) ||
-                    !WritePng(dir + "/sakura.png", petals, p.palette, &error))) {
+  if (argc == 3 && (!opening_art::WritePng(dir + "/opbg.png", background, p.palette, &error) ||
+                    !opening_art::WritePng(dir + "/sakura.png", petals, p.palette, &error))) {
     return Fail(error);
   }
   return 0;
