@@ -14,6 +14,7 @@
 #include "formats/wav.h"
 #include "platform/audio_codec.h"
 #include "puzzle/bmp.h"
+#include "tests/opening/voice_samples.h"
 #include "tests/support/sox.h"
 #include "tests/support/tool_run.h"
 #include "tools/arctool/arc_pack.h"
@@ -42,26 +43,6 @@ class OpeningContent : public testsupport::ToolRun {
       EXPECT_TRUE(archive_->Read(*e, bytes)) << name;
     }
     return bytes;
-  }
-  static std::vector<int16_t> Pcm(const std::vector<uint8_t>& wav, const formats::WavInfo& info) {
-    std::vector<int16_t> out(info.data_size / 2);
-    for (size_t i = 0; i < out.size(); ++i) out[i] = static_cast<int16_t>(formats::Load16(wav.data() + info.data_start + 2 * i));
-    return out;
-  }
-  // The samples of an IMA ADPCM file, decoded block by block as the voice stream does.
-  static std::vector<int16_t> Decoded(const std::vector<uint8_t>& wav, const formats::WavInfo& info) {
-    platform::AudioCodec codec;
-    std::string error;
-    std::unique_ptr<platform::AudioConversion> stream = codec.Open(info.format, *codec.SuggestPcm(info.format), &error);
-    EXPECT_NE(stream, nullptr) << error;
-    std::vector<uint8_t> pcm(stream->DecodedSize(info.data_size));
-    const platform::ConvertResult r = stream->Convert(std::span(wav).subspan(info.data_start, info.data_size), pcm,
-                                                      platform::kConvertBlockAlign | platform::kConvertEnd);
-    EXPECT_TRUE(r.complete);
-    formats::WavInfo as_pcm = info;
-    as_pcm.data_start = 0;
-    as_pcm.data_size = r.produced;
-    return Pcm(pcm, as_pcm);
   }
   static int Peak(const std::vector<int16_t>& s) {
     int peak = 0;
@@ -282,7 +263,7 @@ TEST_F(OpeningContent, MusicLoopsFromAfterTheIntroWithoutAClick) {
   const double seconds = info.Frames() / 22050.0;
   EXPECT_GE(seconds, 60);
   EXPECT_LE(seconds, 100);
-  const std::vector<int16_t> s = Pcm(wav, info);
+  const std::vector<int16_t> s = ovttest::PcmSamples(wav, info);
   EXPECT_LE(Peak(s), int(32768 * std::pow(10, -3.0 / 20))) << "peaks at most -3 dBFS";
   EXPECT_GT(Peak(s), 32768 / 10) << "not silence";
   ASSERT_TRUE(info.loop.has_value());
@@ -330,7 +311,7 @@ TEST_F(OpeningContent, VoicesHaveTheVoiceFormatAndFitTheirSpeechBlocks) {
       EXPECT_GE(seconds, 0.35 * block) << name;
       EXPECT_LE(seconds, 0.80 * block) << name;
     }
-    const std::vector<int16_t> s = Decoded(wav, info);
+    const std::vector<int16_t> s = ovttest::DecodedSamples(wav, info);
     EXPECT_LE(Peak(s), int(32768 * std::pow(10, -3.0 / 20))) << name;
     EXPECT_GT(Peak(s), 32768 / 4) << name;
   }
@@ -346,7 +327,7 @@ TEST_F(OpeningContent, OurDecoderEqualsSoxOnEveryVoice) {
     ASSERT_TRUE(formats::WalkWav(wav, &info, nullptr)) << name;
     const std::optional<std::vector<int16_t>> theirs = testsupport::SoxSamples(wav, name);
     ASSERT_TRUE(theirs.has_value()) << name;
-    const std::vector<int16_t> ours = Decoded(wav, info);
+    const std::vector<int16_t> ours = ovttest::DecodedSamples(wav, info);
     ASSERT_EQ(ours.size(), theirs->size()) << name;
     EXPECT_TRUE(ours == *theirs) << name << ": the decoders differ";
   }

@@ -14,6 +14,7 @@
 #include "formats/ovt_archive.h"
 #include "formats/wav.h"
 #include "tests/opening/ovt_program.h"
+#include "tests/opening/voice_samples.h"
 #include "tests/support/sanitized.h"
 #include "tests/support/tool_run.h"
 
@@ -128,8 +129,9 @@ TEST_F(SoundedPass, VoicesStartAtTheirPlayLinesAndPlayWholeOverMusicThatNeverSto
   if (testsupport::kSanitized) GTEST_SKIP() << "the whole pass runs in the release build";
   const std::string archive = testsupport::Slurp(testsupport::Built("ovt.arc"));
   Put(archive);
-  // The voices' lengths, from the archive itself.
+  // The voices' lengths and samples, from the archive itself.
   std::map<std::string, uint32_t> lengthMs;
+  std::map<std::string, std::vector<int16_t>> samples;
   {
     formats::OvtArchive reader(std::make_unique<formats::MemoryFile>(std::vector<uint8_t>(archive.begin(), archive.end())));
     ASSERT_TRUE(reader.Ready());
@@ -142,8 +144,11 @@ TEST_F(SoundedPass, VoicesStartAtTheirPlayLinesAndPlayWholeOverMusicThatNeverSto
       ASSERT_TRUE(formats::WalkWav(bytes, &info, nullptr)) << name;
       ASSERT_TRUE(info.fact_samples.has_value()) << name;
       lengthMs[name] = static_cast<uint32_t>(*info.fact_samples * 1000ull / 22050);
+      samples[name] = ovttest::DecodedSamples(bytes, info);
+      samples[name].resize(std::min<size_t>(samples[name].size(), *info.fact_samples));
     }
   }
+  P().headlessSound().KeepBufferRecords();
   CMainWnd& w = Started({}, true);
   ASSERT_TRUE(StepUntilIn(w, 1, 10000));
   ASSERT_TRUE(StepUntilIn(w, 100, 200));
@@ -160,6 +165,11 @@ TEST_F(SoundedPass, VoicesStartAtTheirPlayLinesAndPlayWholeOverMusicThatNeverSto
     }
     if (buffer == "2" && (what == "play" || what == "stop")) (what == "play" ? plays : stops).emplace_back(ms, l);
   }
+  // What the voice buffer played, 16-bit mono.
+  const std::vector<uint8_t> bytes = P().headlessSound().BufferRecord(2);
+  std::vector<int16_t> heard(bytes.size() / 2);
+  for (size_t i = 0; i < heard.size(); ++i) heard[i] = static_cast<int16_t>(bytes[2 * i] | bytes[2 * i + 1] << 8);
+  size_t heardAt = 0;
   size_t voices = 0;
   for (const std::string& line : TraceLines()) {
     const size_t at = line.find(" play ");
@@ -176,7 +186,19 @@ TEST_F(SoundedPass, VoicesStartAtTheirPlayLinesAndPlayWholeOverMusicThatNeverSto
     // Whole: it stops once its last sample has played, a refill tick later at most.
     EXPECT_GE(stop->first - play->first, lengthMs.at(name));
     EXPECT_LE(stop->first - play->first, lengthMs.at(name) + 100);
+    // The voice's own samples, whole and in the order asked for; the buffer
+    // plays nothing else but silence between two voices.
+    const std::vector<int16_t>& want = samples.at(name);
+    ASSERT_FALSE(want.empty());
+    const auto found = std::search(heard.begin() + static_cast<ptrdiff_t>(heardAt), heard.end(), want.begin(), want.end());
+    ASSERT_NE(found, heard.end()) << "the voice buffer never played the whole voice";
+    const size_t start = static_cast<size_t>(found - heard.begin());
+    EXPECT_TRUE(std::all_of(heard.begin() + static_cast<ptrdiff_t>(heardAt), found, [](int16_t v) { return v == 0; }))
+        << (start - heardAt) << " samples before the voice are not silence";
+    heardAt = start + want.size();
   }
+  EXPECT_TRUE(std::all_of(heard.begin() + static_cast<ptrdiff_t>(heardAt), heard.end(), [](int16_t v) { return v == 0; }))
+      << "the voice buffer played more after the last voice";
   EXPECT_EQ(voices, 14u);
   // Each voice ends before its block: the blocks keep the pace they have without sound.
   for (const SpeechCase& c : kSpeeches) {
