@@ -7,6 +7,7 @@
 
 #include "platform/png/png_io.h"
 #include "tests/support/built.h"
+#include "tests/support/scratch_dir.h"
 
 namespace {
 
@@ -31,8 +32,7 @@ TEST(ReadyRoot, EveryProgramRunsFromIt) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.program);
     // A copy: the programs write their settings into the root they run on.
-    const fs::path root = fs::path(::testing::TempDir()) / (std::string("ready-root-") + c.program);
-    fs::remove_all(root);
+    const fs::path root = testsupport::FreshTestDir(std::string("ready-root-") + c.program);
     fs::copy(ready, root, fs::copy_options::recursive);
     const std::string png = (root / "shot.png").string();
     const std::string cmd = testsupport::Built(c.program) + " --headless --root " + root.string() +
