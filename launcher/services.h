@@ -3,6 +3,7 @@
 // error, and the tick counter. The engine implements both; tests and fuzz
 // targets use small stand-ins.
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <string_view>
 
@@ -28,6 +29,14 @@ class TickSource {
 
 // Script and file names are stored in code page 932; boxes show them in UTF-8.
 inline std::string Shown(std::string_view cp932) { return platform::machine::sjis::ToUtf8Lossy(cp932); }
+
+// Text of an error message from a printf format (at most 255 bytes).
+template <typename... Values>
+std::string FormatText(const char* format, Values... values) {
+  char text[256];
+  std::snprintf(text, sizeof text, format, values...);
+  return text;
+}
 
 // Captions shared by several parts.
 inline constexpr std::string_view kCaptionScriptError = "スクリプトエラー";

@@ -1,18 +1,8 @@
 #include "launcher/sprites.h"
 
-#include <cstdio>
 #include <string>
 
 namespace launcher {
-namespace {
-
-std::string Format(const char* format, auto... values) {
-  char text[160];
-  std::snprintf(text, sizeof text, format, values...);
-  return text;
-}
-
-}  // namespace
 
 SpriteAnimator::SpriteAnimator(Screen& screen, DisplayState& display, Variables& variables, ScriptMemory& memory,
                                FatalReporter& fatal, std::function<bool()> wait)
@@ -28,7 +18,7 @@ const uint8_t* SpriteAnimator::Bytes(uint32_t at, uint32_t length, const char* w
   const uint64_t from = uint64_t{vars_.Sys32(kSysAnimationOffset)} + at;
   const std::span<uint8_t> bytes = memory_.bytes();
   if (from + length <= bytes.size()) return bytes.data() + from;
-  Fail(Format("アニメーションデータの%s (オフセット 0x%llX から %u バイト) がスクリプトメモリの外です。", what,
+  Fail(FormatText("アニメーションデータの%s (オフセット 0x%llX から %u バイト) がスクリプトメモリの外です。", what,
               static_cast<unsigned long long>(from), length));
   return nullptr;
 }
@@ -36,7 +26,7 @@ const uint8_t* SpriteAnimator::Bytes(uint32_t at, uint32_t length, const char* w
 bool SpriteAnimator::Command(const ScriptArguments& args) {
   const uint32_t mode = args.Number(0), n = args.Number(1);
   const bool needsSlot = mode <= 4;
-  if (needsSlot && n >= kSlots) return Fail(Format("スプライトのスロット番号 %u は 0-%u の範囲外です。", n, kSlots - 1));
+  if (needsSlot && n >= kSlots) return Fail(FormatText("スプライトのスロット番号 %u は 0-%u の範囲外です。", n, kSlots - 1));
   switch (mode) {
     case 0: {
       const uint8_t* entry = Bytes(1 + 2 * n, 2, "プログラム表");
@@ -123,7 +113,7 @@ bool SpriteAnimator::Step(Slot& s) {
       return SetPaletteBlock(operand);
     default:
       if (op < kFirstFrame) {
-        return Fail(Format("スプライトのフレーム %u はフレームの範囲 (%u-149, 151-254) の外です。", op, kFirstFrame));
+        return Fail(FormatText("スプライトのフレーム %u はフレームの範囲 (%u-149, 151-254) の外です。", op, kFirstFrame));
       }
       return DrawFrame(static_cast<uint8_t>(op));
   }
