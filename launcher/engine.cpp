@@ -5,6 +5,7 @@
 
 #include "platform/keys.h"
 #include "platform/machine/machine.h"
+#include "launcher/script_host.h"
 #include "launcher/services.h"
 #include "platform/machine/sjis.h"
 
@@ -139,6 +140,11 @@ bool Engine::StartUp() {
   sprites_ = std::make_unique<SpriteAnimator>(*screen_, display_, variables_, memory_, *this,
                                               [this] { return PumpOnce(PumpMode::Wait); });
   AddTickWork([this] { sprites_->Tick(); });
+  MapInput mapInput;
+  mapInput.test = [this](uint32_t test) { return InputTest(test); };
+  mapInput.pointer = [this] { return EngineScriptHost(*this).PointerPosition(); };
+  submap_ = std::make_unique<SubMap>(screen_->pages(), display_, variables_, addresses_, memory_, *this,
+                                     std::move(mapInput));
   text_ = std::make_unique<TextPart>(*screen_, variables_, *this, platform_.fonts());
   if (std::string why; !text_->Start(&why)) {
     std::fprintf(stderr, "launcher: %s\n", why.c_str());

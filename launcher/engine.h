@@ -37,6 +37,7 @@
 #include "launcher/services.h"
 #include "launcher/sound.h"
 #include "launcher/sprites.h"
+#include "launcher/submap.h"
 #include "launcher/text.h"
 #include "launcher/variables.h"
 #include "platform/platform.h"
@@ -159,6 +160,8 @@ class Engine final : public FatalReporter, public TickSource, private platform::
   SpriteAnimator* sprites() { return sprites_.get(); }
   // Text on the pages; null before start-up.
   TextPart* text() { return text_.get(); }
+  // The sub-map; null before start-up.
+  SubMap* submap() { return submap_.get(); }
   ScriptMemory& memory() { return memory_; }
   AddressSpace& addresses() { return addresses_; }
   // The length of the start script as loaded.
@@ -230,6 +233,7 @@ class Engine final : public FatalReporter, public TickSource, private platform::
   std::unique_ptr<Screen> screen_;
   std::unique_ptr<TextPart> text_;
   std::unique_ptr<SpriteAnimator> sprites_;
+  std::unique_ptr<SubMap> submap_;
   size_t startScriptLength_ = 0;
 };
 

@@ -836,6 +836,9 @@ void AttachScreen(Interpreter& interpreter, Engine& engine) {
                               [text](const ScriptArguments& args) { return text->SetTextColours(args); });
     interpreter.SetTextDrawer([text](std::span<const uint8_t> bytes, bool narrow) { return text->Text(bytes, narrow); });
   }
+  if (SubMap* map = engine.submap()) {
+    interpreter.SetSubcommand(mes::sub::kMap, [map](const ScriptArguments& args) { return map->Command(args); });
+  }
 }
 
 void InterpreterRunner::RunStartScript(Engine& engine) {

@@ -207,7 +207,7 @@ class Interpreter final : private CodeSource {
 // The script runner of the launcher program: an interpreter on the engine,
 // with the installer (or its stand-in) and what else `configure` attaches.
 // Hands the subcommands and text instructions of the engine's screen,
-// sprite animator and text to the interpreter.
+// sprite animator, text and sub-map to the interpreter.
 void AttachScreen(Interpreter& interpreter, Engine& engine);
 
 class InterpreterRunner final : public ScriptRunner {
