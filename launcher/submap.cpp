@@ -92,17 +92,18 @@ uint64_t SubMap::TableOffset(uint32_t field) const {
 }
 
 const uint8_t* SubMap::MapData() {
+  if (mapData_) return mapData_;
   const uint64_t w = view(kMapWidth), h = view(kMapHeight);
   if (w > 0xFFFF || h > 0xFFFF) {
     CheckView();  // names the field
     return nullptr;
   }
-  const uint8_t* p = addresses_.Resolve(view(kMapAddress), 4 + w * h * 3);
-  if (!p) {
+  mapData_ = addresses_.Resolve(view(kMapAddress), 4 + w * h * 3);
+  if (!mapData_) {
     Fail(FormatText("マップデータ (アドレス 0x%08X、%llu × %llu マス) がエンジンのメモリの外です。", view(kMapAddress),
                  static_cast<unsigned long long>(w), static_cast<unsigned long long>(h)));
   }
-  return p;
+  return mapData_;
 }
 
 bool SubMap::Wall(int64_t x, int64_t y, bool* failed) {
@@ -170,6 +171,7 @@ bool SubMap::CheckDirection(uint32_t d) {
 
 bool SubMap::Command(const ScriptArguments& args) {
   failed_ = false;
+  mapData_ = nullptr;  // scripts may have moved or changed the map since
   const uint32_t mode = args.Number(0), a = args.Number(1), b = args.Number(2), c = args.Number(3);
   // The modes that work in the window or move objects check the view record first.
   static constexpr bool kUsesView[23] = {false, true, true, false, false, false, true, false, true, true, true, true,
@@ -287,6 +289,7 @@ bool SubMap::StartMap() {
   SetView(kMapAddress, static_cast<uint32_t>(kScriptMemoryAddress + offset));
   SetView(kMapWidth, w);
   SetView(kMapHeight, h);
+  mapData_ = nullptr;
   ClearCells();
   events_ = Events{};
   return true;
@@ -338,10 +341,12 @@ bool SubMap::PlaceSprites() {
     const Object o(objects_[n]);
     if (!(o.flags() & kDrawn)) continue;
     const uint64_t group = TableOffset(3) + 128 * uint64_t{o.character()} + 8 * uint64_t{o.dirStep()};
-    for (int32_t row = 0; row < o.height(); ++row) {
-      for (int32_t col = 0; col < o.width(); ++col) {
+    // Only the object's cells inside the window.
+    const int64_t row0 = std::max<int64_t>(0, vy - o.y()), row1 = std::min<int64_t>(o.height(), vy + wh - o.y());
+    const int64_t col0 = std::max<int64_t>(0, vx - o.x()), col1 = std::min<int64_t>(o.width(), vx + ww - o.x());
+    for (int64_t row = row0; row < row1; ++row) {
+      for (int64_t col = col0; col < col1; ++col) {
         const int64_t wx = o.x() + col - vx, wy = o.y() + row - vy;
-        if (wx < 0 || wy < 0 || wx >= ww || wy >= wh) continue;
         // Objects of more than four cells read on past their group.
         const uint32_t i = static_cast<uint32_t>(row * o.width() + col);
         const uint8_t* p = Bytes(group + 2 * uint64_t{i}, 2,

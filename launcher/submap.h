@@ -219,8 +219,6 @@ class SubMap {
 
   // ---- automatic walking (submap_path.cpp)
   bool StartWalk(uint32_t n, int64_t tx, int64_t ty);
-  // Whether an object of `w` x `h` cells fits at (x, y): its footprint inside the map and on no wall.
-  bool Placeable(int64_t x, int64_t y, int64_t w, int64_t h, bool* failed);
   bool EndWalk();
   // One step along the path; `counted`: it is taken off the steps still to walk.
   Outcome PathStep(uint32_t n, bool counted);
@@ -233,6 +231,7 @@ class SubMap {
   FatalReporter& fatal_;
   MapInput input_;
   bool failed_ = false;
+  const uint8_t* mapData_ = nullptr;  // the map's bytes, once checked in the current command
 
   std::array<uint8_t, 4 * kViewFields> view_{};
   std::array<Cell, static_cast<size_t>(kCols * kRows)> cells_{};

@@ -22,16 +22,6 @@ struct PathCell {
 
 }  // namespace
 
-bool SubMap::Placeable(int64_t x, int64_t y, int64_t w, int64_t h, bool* failed) {
-  if (x < 0 || y < 0 || x + w > view(kMapWidth) || y + h > view(kMapHeight)) return false;
-  for (int64_t row = y + 1; row < y + h; ++row) {
-    for (int64_t col = x; col < x + w; ++col) {
-      if (Wall(col, row, failed)) return false;
-    }
-  }
-  return true;
-}
-
 bool SubMap::StartWalk(uint32_t n, int64_t tx, int64_t ty) {
   const int32_t mapW = static_cast<int32_t>(view(kMapWidth)), mapH = static_cast<int32_t>(view(kMapHeight));
   // The path grid holds 160 x 120 cells: larger maps have no automatic walking.
@@ -41,21 +31,40 @@ bool SubMap::StartWalk(uint32_t n, int64_t tx, int64_t ty) {
   const int32_t ox = o.x(), oy = o.y(), w = o.width(), h = o.height();
   if (tx < 0 || ty < 0 || tx >= mapW || ty >= mapH || ox >= mapW || oy >= mapH) return true;
   if (tx == ox && ty == oy) return true;
-  bool failed = false;
-  if (!Placeable(tx, ty, w, h, &failed)) return !failed;
+  const uint8_t* map = MapData();
+  if (!map) return false;
+  // Walls summed over the rectangle above and left of each cell, so that a
+  // footprint of any size is tested at once.
+  const size_t stride = static_cast<size_t>(mapW) + 1;
+  std::vector<uint32_t> walls(stride * (static_cast<size_t>(mapH) + 1), 0);
+  for (int32_t y = 0; y < mapH; ++y) {
+    for (int32_t x = 0; x < mapW; ++x) {
+      const uint32_t wall = (map[4 + (static_cast<size_t>(y) * mapW + x) * 3 + 2] & 0x80) != 0;
+      walls[(y + 1) * stride + x + 1] = wall + walls[y * stride + x + 1] + walls[(y + 1) * stride + x] - walls[y * stride + x];
+    }
+  }
+  // Whether the object fits at (x, y): its footprint inside the map and on no wall.
+  auto placeable = [&](int64_t x, int64_t y) {
+    if (x < 0 || y < 0 || x + w > mapW || y + h > mapH) return false;
+    const size_t r0 = static_cast<size_t>(y) + 1, r1 = static_cast<size_t>(y + h);
+    const size_t c0 = static_cast<size_t>(x), c1 = static_cast<size_t>(x + w);
+    if (r1 <= r0 || c1 <= c0) return true;
+    return walls[r1 * stride + c1] - walls[r0 * stride + c1] - walls[r1 * stride + c0] + walls[r0 * stride + c0] == 0;
+  };
+  if (!placeable(tx, ty)) return true;
 
   const auto at = [mapW](int32_t x, int32_t y) { return static_cast<size_t>(y * mapW + x); };
   walk_.visit.assign(static_cast<size_t>(mapW * mapH), 0);
   // Whether the search may enter (x, y): inside, not yet numbered, free (or the object itself).
   auto enterable = [&](int32_t x, int32_t y) {
     if (x < 0 || y < 0 || x >= mapW || y >= mapH || walk_.visit[at(x, y)] != 0) return false;
-    return (x == ox && y == oy) || Placeable(x, y, w, h, &failed);
+    return (x == ox && y == oy) || placeable(x, y);
   };
   std::vector<PathCell> stack{{static_cast<int32_t>(tx), static_cast<int32_t>(ty)}};
   uint16_t number = 1;
   walk_.visit[at(stack[0].x, stack[0].y)] = number;
   bool reached = false;
-  while (!stack.empty() && !failed) {
+  while (!stack.empty()) {
     const PathCell c = stack.back();
     if (c.x == ox && c.y == oy) {
       reached = true;
@@ -79,7 +88,6 @@ bool SubMap::StartWalk(uint32_t n, int64_t tx, int64_t ty) {
     }
     if (!moved) stack.pop_back();  // a dead end: back up
   }
-  if (failed) return false;
   if (!reached) return true;  // no path: nothing happens
 
   walk_.bits.assign(static_cast<size_t>(mapW * mapH), 0);
