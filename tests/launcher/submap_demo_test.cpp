@@ -1,7 +1,7 @@
 // The map demo folder the build makes (generated/launcher/demo/): the
 // launcher runs its start script headless from C:\DEMO; the meadow fades in,
-// a click sends the player round to the sign, whose line is then written
-// below the map.
+// a click sends the player round to the sign, her friend follows, and the
+// sign's line is then written below the map.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -55,6 +55,10 @@ class MapDemo : public ::testing::Test {
   int PlayerAtTheSign() const {
     return Count(384, 256, 432, 288, [](int r, int g, int b) { return r > 180 && g < 120 && b < 140; });
   }
+  // Her friend's blue dress in the cells behind her on the way there.
+  int FriendBehind() const {
+    return Count(336, 256, 400, 288, [](int r, int, int b) { return b > 180 && r < 100; });
+  }
 
   platform::machine::TemporaryRoot root_;
   pngio::Image shot_;
@@ -65,9 +69,11 @@ TEST_F(MapDemo, AClickWalksThePlayerToTheSignAndItsLineIsWritten) {
   EXPECT_GT(Grass(), 640 * 448 / 2) << "the meadow did not fade in";
   EXPECT_EQ(Letters(), 0);
   EXPECT_EQ(PlayerAtTheSign(), 0);
+  EXPECT_EQ(FriendBehind(), 0);
   // The pointer on the sign's cell below; a click there.
   Shot(4500, "1000:move:408,280;1100:ldown;1250:lup");
   EXPECT_GT(PlayerAtTheSign(), 8);
+  EXPECT_GT(FriendBehind(), 8);
   EXPECT_GT(Letters(), 100) << "the sign's line is not written";
 }
 
