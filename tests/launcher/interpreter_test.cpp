@@ -383,7 +383,7 @@ TEST_F(InterpreterTest, AFatalErrorStopsBeforeTheNextInstruction) {
       {"save number", "save(1, 10000)\n", "スクリプトエラー", "セーブ番号 10000 は 0-9999 の範囲外です。"},
       {"log entry number", "dwR = 4096\nlog(4)\n", "スクリプトエラー", "メッセージログの項目番号 4096"},
       {"log entry never recorded", "log(6)\n", "スクリプトエラー", "メッセージログの項目 0 は記録されていません。"},
-      {"later part", "map(0)\n", "スクリプトエラー", "サブコマンド 17 (マップ) は使用できません。"},
+      {"map data past the end", "MAPDATA = 3149822\nmap(0)\n", "VEDEREVエラー", "マップデータの見出し"},
       {"unknown subcommand", "sub 25()\n", "スクリプトエラー", "不明なサブコマンド 25 です。"},
       {"hit table past the end", "HITTABLE = 3149823\nhittest(1, 1)\n", "スクリプトエラー", "当たり判定の表"},
       {"code outside memory", "runat(0x7FFFFFFF)\n", "スクリプトエラー", "実行位置 0x7FFFFFFF"},
@@ -410,6 +410,7 @@ TEST_F(InterpreterTest, ReachingWhatIsNotAttachedIsFatal) {
   configure_ = [](Interpreter& i) {
     i.SetTextDrawer(nullptr);
     i.SetSystemCommands(nullptr);
+    i.SetSubcommand(mes::sub::kMap, nullptr);
   };
   EXPECT_EQ(Run("\"あ\"\nend\n"), 1);
   ASSERT_EQ(boxes().size(), 1u);
@@ -419,6 +420,12 @@ TEST_F(InterpreterTest, ReachingWhatIsNotAttachedIsFatal) {
   EXPECT_EQ(Run("system(9)\nend\n"), 1);
   ASSERT_EQ(boxes().size(), 1u);
   EXPECT_EQ(boxes()[0].text, "システムコマンド (9) は使用できません。");
+
+  // A later part's subcommand that is not attached.
+  platform_.reset();
+  EXPECT_EQ(Run("map(0)\nend\n"), 1);
+  ASSERT_EQ(boxes().size(), 1u);
+  EXPECT_EQ(boxes()[0].text, "サブコマンド 17 (マップ) は使用できません。");
 }
 
 TEST_F(InterpreterTest, AStepLimitEndsAnEndlessScript) {
