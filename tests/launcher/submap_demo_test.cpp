@@ -65,13 +65,13 @@ class MapDemo : public ::testing::Test {
 };
 
 TEST_F(MapDemo, AClickWalksThePlayerToTheSignAndItsLineIsWritten) {
-  Shot(4500, "");
+  Shot(2500, "");
   EXPECT_GT(Grass(), 640 * 448 / 2) << "the meadow did not fade in";
   EXPECT_EQ(Letters(), 0);
   EXPECT_EQ(PlayerAtTheSign(), 0);
   EXPECT_EQ(FriendBehind(), 0);
   // The pointer on the sign's cell below; a click there.
-  Shot(4500, "1000:move:408,280;1100:ldown;1250:lup");
+  Shot(3500, "1000:move:408,280;1100:ldown;1250:lup");
   EXPECT_GT(PlayerAtTheSign(), 8);
   EXPECT_GT(FriendBehind(), 8);
   EXPECT_GT(Letters(), 100) << "the sign's line is not written";
