@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <unordered_map>
 
 namespace opening_art {
@@ -146,6 +147,72 @@ FacingPose Front(double look, drawkit::Eyes eyes = drawkit::Eyes::Open) {
 
 const drawkit::PuppetStyle& Style(Heroine h) { return TheHeroineColours().looks[static_cast<size_t>(h)].style; }
 
+// The cells of a walk cycle that covers the given distances: a step with
+// each foot in n / 2 cells. The foot she stands on goes back under her by
+// exactly the distance of each cell, from half its stance ahead of her hips
+// to half behind, and stays down while the other one lands; the other foot
+// swings forward, lifted, to land as far ahead. Distances are the figure's
+// travel per cell, in pixels along the way she faces.
+struct Gait {
+  std::vector<Pose> poses;
+  std::vector<int> stance;  // the foot she stands on in each cell (0 near, 1 far), still down in the next
+};
+Gait Strides(Heroine who, const std::vector<int>& moves) {
+  Pose straight;
+  straight.legNear = {0, 0};
+  const drawkit::PuppetJoints j = drawkit::PoseJoints(Style(who), straight, {0, 0});
+  const double thigh = std::hypot(j.knee[0].x - j.hip.x, j.knee[0].y - j.hip.y);
+  const double shin = std::hypot(j.ankle[0].x - j.knee[0].x, j.ankle[0].y - j.knee[0].y);
+  const size_t n = moves.size(), half = n / 2;
+  // The travel of each stance: from landing to the other foot's landing.
+  double stance[2] = {0, 0};
+  for (size_t h = 0; h < 2; ++h)
+    for (size_t i = 1; i <= half; ++i) stance[h] += std::abs(moves[(h * half + i) % n]);
+  // Hips low enough for the legs to reach both ends of the longer stance.
+  const double longest = 0.995 * (thigh + shin), widest = std::max(stance[0], stance[1]) / 2;
+  const double height = std::min(0.985 * (thigh + shin), std::sqrt(longest * longest - widest * widest));
+  const double lift = 0.12 * (thigh + shin);
+  // The leg reaching a foot `ahead` of the hips and `up` from the ground.
+  auto leg = [&](double ahead, double up) {
+    const double down = height - up;
+    const double span = std::min(std::hypot(ahead, down), 0.999 * (thigh + shin));
+    const double line = std::atan2(ahead, down);
+    const double atHip = std::acos(std::clamp((thigh * thigh + span * span - shin * shin) / (2 * thigh * span), -1.0, 1.0));
+    const double atAnkle = std::acos(std::clamp((shin * shin + span * span - thigh * thigh) / (2 * shin * span), -1.0, 1.0));
+    constexpr double kDeg = 180 / 3.14159265358979;
+    const double upper = (line + atHip) * kDeg, lower = (atHip + atAnkle) * kDeg;
+    // A foot on the ground lies flat on it; a lifted one hangs from the shin.
+    return drawkit::Limb{upper, lower, up > 0 ? 90 : 90 - (upper - lower)};
+  };
+  Gait gait;
+  for (size_t k = 0; k < n; ++k) {
+    const size_t h = k / half % 2, step = k % half;
+    double gone = 0;
+    for (size_t i = 1; i <= step; ++i) gone += std::abs(moves[h * half + i]);
+    const double standing = stance[h] / 2 - gone;
+    double swinging = -stance[1 - h] / 2, up = 0;
+    if (step > 0) {
+      const double t = static_cast<double>(step) / static_cast<double>(half);
+      swinging = -stance[1 - h] / 2 + (stance[1 - h] / 2 + stance[h == 0 ? 1 : 0] / 2) * (0.5 - 0.5 * std::cos(3.14159265358979 * t));
+      up = lift * std::sin(3.14159265358979 * t);
+    }
+    Pose p;
+    p.lean = 4;
+    drawkit::Limb a = leg(standing, 0), b = leg(swinging, up);
+    p.legNear = h == 0 ? a : b;
+    p.legFar = h == 0 ? b : a;
+    // The arms swing against the legs.
+    constexpr double kSwing = 1.6 * 180 / 3.14159265358979;
+    const double near = std::atan2(h == 0 ? standing : swinging, height), far = std::atan2(h == 0 ? swinging : standing, height);
+    p.armNear = {-kSwing * near, 14};
+    p.armFar = {-kSwing * far, 14};
+    p.hairSwing = 0.3 + (step % 2) * 0.1;
+    gait.poses.push_back(p);
+    gait.stance.push_back(h == 0 ? 0 : 1);
+  }
+  return gait;
+}
+
 // Draws a side view with her hips at x and her soles on row `ground`,
 // facing right (mirrored) or left.
 void Side(Image& img, Heroine h, const Pose& pose, bool right, double x, double ground) {
@@ -238,6 +305,98 @@ class Script {
   ScriptArt art_;
 };
 
+// Where a foot above x meets the ground in a drawn cell: the middle of the
+// run of pixels on the cell's lowest row nearest to x, or NaN when none lies
+// within reach (the foot is lifted).
+double SoleNear(const Image& img, double x, double reach) {
+  int row = -1;
+  for (int y = img.height() - 1; y >= 0 && row < 0; --y)
+    for (int i = 0; i < img.width(); ++i)
+      if (img.At(i, y) != 0) {
+        row = y;
+        break;
+      }
+  double best = std::nan(""), bestGap = reach;
+  for (int i = 0; i < img.width();) {
+    if (img.At(i, row) == 0) {
+      ++i;
+      continue;
+    }
+    int end = i;
+    while (end < img.width() && img.At(end, row) != 0) ++end;
+    const double mid = (i + end - 1) / 2.0;
+    if (std::abs(mid - x) < bestGap) bestGap = std::abs(mid - x), best = mid;
+    i = end;
+  }
+  return best;
+}
+
+// A walk cycle whose cells are shown in turn, the director moving the figure
+// by moves[k] as cell k comes up, the last cell followed by the first. Each
+// cell is drawn with her hips at x and then shifted within the canvas so the
+// foot she stands on stays where it was put down: from one cell to the next
+// the sole on the ground moves back by exactly the figure's move. Where her
+// weight passes to the other foot, the shifts that add up over the cycle are
+// given back, so the cycle closes on itself.
+void FittedWalk(Script& s, int first, int w, int h, Heroine who, bool right, double x, double ground,
+                std::vector<int> moves) {
+  const Gait gait = Strides(who, moves);
+  struct Fitted {
+    bool done = false;
+    std::vector<Image> cells;
+  };
+  auto fitted = std::make_shared<Fitted>();
+  auto fit = [=] {
+    const size_t n = gait.poses.size();
+    std::vector<Image> drawn;
+    std::vector<double> sole[2];
+    for (size_t k = 0; k < n; ++k) {
+      Image img(w, h);
+      Side(img, who, gait.poses[k], right, x, ground);
+      const drawkit::PuppetJoints j = drawkit::PoseJoints(Style(who), gait.poses[k], {right ? w - x : x, ground});
+      for (int f = 0; f < 2; ++f) sole[f].push_back(SoleNear(img, right ? w - j.ankle[f].x : j.ankle[f].x, 6 * j.scale));
+      drawn.push_back(std::move(img));
+    }
+    // shift[k]: how far cell k is moved within its canvas.
+    std::vector<double> step(n);
+    std::vector<bool> free(n, false);
+    double carried = 0;
+    int frees = 0;
+    for (size_t k = 0; k < n; ++k) {
+      const size_t next = (k + 1) % n;
+      const int f = gait.stance[k];
+      if (!std::isnan(sole[f][k]) && !std::isnan(sole[f][next])) {
+        step[k] = sole[f][k] - sole[f][next] - moves[next];
+        carried += step[k];
+      } else {
+        free[k] = true;
+        ++frees;
+      }
+    }
+    // What is left over (less than a pixel a cell with well-fitted strides) is
+    // given back where she changes feet, or else spread over the cycle.
+    for (size_t k = 0; k < n; ++k) {
+      if (frees == 0) step[k] -= carried / static_cast<double>(n);
+      else if (free[k]) step[k] = -carried / frees;
+    }
+    std::vector<double> shift(n, 0);
+    for (size_t k = 1; k < n; ++k) shift[k] = shift[k - 1] + step[k - 1];
+    double mean = 0;
+    for (double v : shift) mean += v / static_cast<double>(n);
+    for (size_t k = 0; k < n; ++k) {
+      Image img(w, h);
+      img.Put(drawn[k], static_cast<int>(std::lround(shift[k] - mean)), 0);
+      fitted->cells.push_back(std::move(img));
+    }
+    fitted->done = true;
+  };
+  for (size_t k = 0; k < moves.size(); ++k)
+    s.Cell(first + static_cast<int>(k), {w, h, 0, 0, [=] {
+                                           if (!fitted->done) fit();
+                                           return fitted->cells[k];
+                                         }});
+}
+
 // Speaking: cells a (mouth open), b (smiling), c (blinking) in turn while
 // her picture shows, then she rests smiling. The track stops on its own
 // before the speech (213 + 5 × hold frames) is over: the director starts her
@@ -255,7 +414,8 @@ std::vector<ScriptArt> Dolineza() {
   const double g = Ground(96, 352);
   Script a("doliva.a");
   // Doliva walks in from the left.
-  for (int c = 0; c < 8; ++c) a.Cell(c, SideCell(152, 352, kDoliva, Walk(c), true, 70, g));
+  FittedWalk(a, 0, 152, 352, kDoliva, true, 70, g,
+             {16, 20, 18, 22, 20, 22, 12, 24});
   a.T(0).Cells({0, 1, 2, 3, 4, 5, 6, 7}).Mark().Restart();
   a.Cell(8, SideCell(152, 352, kDoliva, Blend(Walk(7), Stand(), 0.5), true, 70, g));
   a.Cell(9, SideCell(152, 352, kDoliva, Walk(1), true, 70, g));
@@ -327,7 +487,7 @@ std::vector<ScriptArt> Dolineza() {
 std::vector<ScriptArt> Pulka() {
   const double g = Ground(96, 368);
   Script s("pulka.a");
-  for (int c = 0; c < 6; ++c) s.Cell(c, SideCell(176, 368, kPulka, Walk(c + 1), true, 80, g));
+  FittedWalk(s, 0, 176, 368, kPulka, true, 80, g, {18, 18, 18, 18, 18, 18});
   s.T(0).Cells({0, 1, 2, 3, 4, 5}).Mark().Restart();
   for (int c = 0; c < 6; ++c) s.Cell(10 + c, SideCell(176, 368, kPulka, Walk(c + 2), true, 80, g));
   s.Cell(16, SideCell(176, 368, kPulka, Walk(0), true, 80, g));
@@ -348,7 +508,7 @@ std::vector<ScriptArt> Pulka() {
   s.T(3).D(26, 4).D(27, 14).D(26, 4).Stop();
   for (int c = 0; c < 6; ++c) s.Cell(45 + c, SideCell(176, 368, kPulka, Walk(c), true, 80, g));
   s.T(4).Cells({45, 46, 47, 48, 49, 50}).Stop();
-  for (int c = 0; c < 6; ++c) s.Cell(51 + c, SideCell(176, 368, kPulka, Walk(c + 2), true, 80, g));
+  FittedWalk(s, 51, 176, 368, kPulka, true, 80, g, {20, 20, 20, 20, 20, 20});
   s.T(5).Cells({51, 52, 53, 54, 55, 56}).Restart();
   return {s.Done()};
 }
@@ -385,7 +545,7 @@ std::vector<ScriptArt> Yubo() {
 std::vector<ScriptArt> Casuri() {
   const double g = Ground(96, 360);
   Script s("casuri.a");
-  for (int c = 0; c < 6; ++c) s.Cell(c, SideCell(168, 360, kCasuri, Walk(c), false, 84, g));
+  FittedWalk(s, 0, 168, 360, kCasuri, false, 84, g, {-24, -24, -24, -24, -24, -24});
   s.T(0).Cells({0, 1, 2, 3, 4, 5}).Mark().Restart();
   for (int c = 0; c < 6; ++c) s.Cell(8 + c, SideCell(168, 360, kCasuri, Blend(Walk(c + 6), Stand(), c / 5.0), false, 84, g));
   s.T(1).Cells({0, 1, 2, 3, 4, 5}).Cells({8, 9, 10, 11, 12, 13}).Stop();
@@ -429,14 +589,14 @@ std::vector<ScriptArt> Casusev() {
   s.Cell(0, SideCell(168, 360, kCasuri, Wave(0), false, 84, gm));
   s.Cell(1, SideCell(168, 360, kCasuri, Wave(1), false, 84, gm));
   s.T(0).D(0, 5).D(1, 5).D(0, 5).D(1, 5).D(0, 5).D(1, 5).Stop();
-  for (int c = 0; c < 6; ++c) s.Cell(2 + c, SideCell(168, 360, kCasuri, Walk(c), false, 84, gm));
+  FittedWalk(s, 2, 168, 360, kCasuri, false, 84, gm, {-20, -20, -20, -20, -20, -20});
   s.Cell(8, SideCell(168, 360, kCasuri, Stand(), false, 84, gm));
   s.Cell(9, SideCell(168, 360, kCasuri, Walk(0), false, 84, gm));
   s.Cell(10, SideCell(168, 360, kCasuri, Walk(1), false, 84, gm));
   s.T(1).D(8, 3).D(9).D(10).Stop();
   s.T(2).Cells({2, 3, 4, 5, 6, 7}).Restart();
   // Sevra comes from the left (second canvas).
-  for (int c = 0; c < 6; ++c) s.Cell(20 + c, SideCell(280, 376, kSevra, Walk(c + 1), true, 140, gs));
+  FittedWalk(s, 20, 280, 376, kSevra, true, 140, gs, {16, 16, 16, 16, 16, 16});
   s.T(3).Cells({20, 21, 22, 23, 24, 25}).Mark().Restart();
   for (int c = 0; c < 9; ++c) s.Cell(28 + c, SideCell(280, 376, kSevra, Blend(Walk(c % 8), Stand(), c / 9.0), true, 140, gs));
   s.T(4).LoopA(2).Cells({20, 21, 22, 23, 24, 25}).EndA().Cells({28, 29, 30, 31, 32, 33, 34, 35, 36}).Stop();
@@ -499,7 +659,7 @@ std::vector<ScriptArt> Casusev() {
 std::vector<ScriptArt> Quensorv() {
   const double gq = Ground(96, 344), gs = Ground(86, 352);
   Script s("quensorv.a");
-  for (int c = 0; c < 6; ++c) s.Cell(c, SideCell(152, 344, kQuenda, Walk(c), true, 70, gq));
+  FittedWalk(s, 0, 152, 344, kQuenda, true, 70, gq, {20, 20, 20, 20, 20, 20});
   s.T(0).Cells({0, 1, 2, 3, 4, 5}).Mark().Restart();
   s.Cell(8, SideCell(152, 344, kQuenda, Walk(6), true, 70, gq));
   s.Cell(9, SideCell(152, 344, kQuenda, Walk(7), true, 70, gq));
@@ -510,7 +670,7 @@ std::vector<ScriptArt> Quensorv() {
   s.Cell(13, FrontCell(152, 344, kQuenda, Front(0), 76, gq));
   s.T(2).D(12, 3).D(13, 3).Stop();
   // Sorvik walks in from the left.
-  for (int c = 0; c < 6; ++c) s.Cell(60 + c, SideCell(144, 352, kSorvik, Walk(c + 2), true, 70, gs));
+  FittedWalk(s, 60, 144, 352, kSorvik, true, 70, gs, {20, 20, 20, 20, 20, 20});
   s.T(6).Cells({60, 61, 62, 63, 64, 65}).Mark().Restart();
   s.Cell(72, SideCell(144, 352, kSorvik, Blend(Walk(0), Stand(), 0.4), true, 70, gs));
   s.Cell(73, SideCell(144, 352, kSorvik, Blend(Walk(1), Stand(), 0.7), true, 70, gs));
@@ -564,7 +724,7 @@ std::vector<ScriptArt> Besoli() {
   SpeakingLoop(s.T(4), 21, 22, 23, 44);
   for (int c = 0; c < 4; ++c) s.Cell(37 + c, SideCell(152, 376, kBesoli, Walk(2 * c), false, 76, g));
   s.T(2).D(37, 3).D(38, 2).D(39, 2).D(40, 2).Stop();
-  for (int c = 0; c < 6; ++c) s.Cell(41 + c, SideCell(152, 376, kBesoli, Walk(c + 1), false, 76, g));
+  FittedWalk(s, 41, 152, 376, kBesoli, false, 76, g, {-20, -20, -20, -20, -20, -20});
   s.T(3).Cells({41, 42, 43, 44, 45, 46}).Restart();
   return {s.Done()};
 }
@@ -594,7 +754,7 @@ std::vector<ScriptArt> Wenu() {
 std::vector<ScriptArt> Eotazeli() {
   const double ge = Ground(96, 352), gt = Ground(88, 368);
   Script s("eotaze.a");
-  for (int c = 0; c < 6; ++c) s.Cell(c, SideCell(144, 352, kEo, Walk(c), false, 72, ge));
+  FittedWalk(s, 0, 144, 352, kEo, false, 72, ge, {-19, -19, -19, -19, -19, -19});
   s.T(0).Cells({0, 1, 2, 3, 4, 5}).Mark().Restart();
   s.Cell(6, FrontCell(144, 352, kEo, Front(-0.5), 72, ge));
   s.Cell(7, FrontCell(144, 352, kEo, Front(0), 72, ge));
@@ -603,7 +763,7 @@ std::vector<ScriptArt> Eotazeli() {
   s.Cell(9, SideCell(144, 352, kEo, Wave(0), true, 72, ge));
   s.T(2).D(8, 10).D(9, 8).D(8).Stop();
   // Tazeli comes from the right to meet her.
-  for (int c = 0; c < 6; ++c) s.Cell(30 + c, SideCell(144, 368, kTazeli, Walk(c + 2), false, 72, gt));
+  FittedWalk(s, 30, 144, 368, kTazeli, false, 72, gt, {-24, -24, -24, -24, -24, -24});
   s.T(3).Cells({30, 31, 32, 33, 34, 35}).Mark().Restart();
   s.Cell(36, SideCell(144, 368, kTazeli, Walk(0), false, 72, gt));
   s.Cell(37, SideCell(144, 368, kTazeli, Walk(1), false, 72, gt));
@@ -631,7 +791,7 @@ std::vector<ScriptArt> Eotazeli() {
   s.Cell(73, SideCell(184, 368, kEo, Walk(0), false, 92, gt));
   s.Cell(74, SideCell(184, 368, kEo, Walk(1), false, 92, gt));
   s.T(7).D(70, 3).D(71, 4).D(72, 4).D(73, 2).D(74, 2).Stop();
-  for (int c = 0; c < 6; ++c) s.Cell(75 + c, SideCell(184, 368, kEo, Walk(c + 2), false, 92, gt));
+  FittedWalk(s, 75, 184, 368, kEo, false, 92, gt, {-20, -20, -20, -20, -20, -20});
   s.T(8).Cells({75, 76, 77, 78, 79, 80}).Restart();
 
   Script t("eotaze2.a");
@@ -666,7 +826,7 @@ Vec2 HeartPoint(double t) {
 std::vector<ScriptArt> Kuvo(const OpeningPalette& p) {
   const double g = Ground(80, 288);
   Script s("kuvo.a");
-  for (int c = 0; c < 6; ++c) s.Cell(c, SideCell(248, 288, kKuvo, Walk(c + 1), true, 110, g));
+  FittedWalk(s, 0, 248, 288, kKuvo, true, 110, g, {20, 20, 20, 20, 20, 20});
   s.T(0).Cells({0, 1, 2, 3, 4, 5}).Mark().Restart();
   s.Cell(6, FrontCell(248, 288, kKuvo, Front(0.5), 124, g));
   s.Cell(7, FrontCell(248, 288, kKuvo, Front(0), 124, g));
