@@ -12,6 +12,7 @@
 #include "formats/gp0.h"
 #include "formats/ovt_archive.h"
 #include "formats/wav.h"
+#include "opening/director_tables.h"
 #include "platform/audio_codec.h"
 #include "puzzle/bmp.h"
 #include "tests/opening/voice_samples.h"
@@ -330,6 +331,97 @@ TEST_F(OpeningContent, OurDecoderEqualsSoxOnEveryVoice) {
     const std::vector<int16_t> ours = ovttest::DecodedSamples(wav, info);
     ASSERT_EQ(ours.size(), theirs->size()) << name;
     EXPECT_TRUE(ours == *theirs) << name << ": the decoders differ";
+  }
+}
+
+// The walk cycles the director moves by a distance for each cell: the foot she
+// stands on keeps its place on the ground. From one cell to the next (the last
+// followed by the first) the soles on the cell's lowest row, moved by the next
+// cell's distance, land where a sole was, within a pixel; where her weight
+// passes to the other foot none is near. Half the steps at least are on one
+// foot, so a cycle that slides everywhere cannot pass as all changes of foot.
+struct WalkCycle {
+  const char* sheet;
+  int width, height;
+  const char* script;
+  int track;
+  std::initializer_list<opening::director::CellMove> listed;
+  int others;
+};
+
+// The middles of the runs of pixels on the cell's lowest row.
+std::vector<double> Soles(const formats::OpeningCanvas& sheet, const formats::AnimCell& c) {
+  for (int y = c.height - 1; y >= 0; --y) {
+    std::vector<double> soles;
+    for (int x = 0; x < c.width;) {
+      if (sheet.At(c.sx + x, c.sy + y) == 0) {
+        ++x;
+        continue;
+      }
+      int end = x;
+      while (end < c.width && sheet.At(c.sx + end, c.sy + y) != 0) ++end;
+      soles.push_back((x + end - 1) / 2.0);
+      x = end;
+    }
+    if (!soles.empty()) return soles;
+  }
+  return {};
+}
+
+TEST_F(OpeningContent, WalkCyclesKeepThePlantedFootInPlace) {
+  using opening::director::kDolivaWalk;
+  const WalkCycle cycles[] = {
+      {"dolineza.gp0", 4064, 3168, "doliva.a", 0, kDolivaWalk, 0},
+      {"pulka.gp0", 2816, 1472, "pulka.a", 0, {}, 18},
+      {"pulka.gp0", 2816, 1472, "pulka.a", 5, {}, 20},
+      {"casuri.gp0", 2520, 720, "casuri.a", 0, {}, -24},
+      {"casusev.gp0", 3072, 2888, "casusev.a", 2, {}, -20},
+      {"casusev.gp0", 3072, 2888, "casusev.a", 3, {}, 16},
+      {"quensorv.gp0", 3488, 2072, "quensorv.a", 0, {}, 20},
+      {"quensorv.gp0", 3488, 2072, "quensorv.a", 6, {}, 20},
+      {"besoli.gp0", 2432, 1504, "besoli.a", 3, {}, -20},
+      {"eotazeli.gp0", 3976, 2560, "eotaze.a", 0, {}, -19},
+      {"eotazeli.gp0", 3976, 2560, "eotaze.a", 3, {}, -24},
+      {"eotazeli.gp0", 3976, 2560, "eotaze.a", 8, {}, -20},
+      {"kuvo.gp0", 3840, 2496, "kuvo.a", 0, {}, 20},
+  };
+  std::string loaded;
+  formats::OpeningCanvas sheet;
+  for (const WalkCycle& w : cycles) {
+    SCOPED_TRACE(std::string(w.script) + " track " + std::to_string(w.track));
+    if (loaded != w.sheet) {
+      ASSERT_TRUE(sheet.Allocate(w.width, w.height));
+      ASSERT_TRUE(formats::LoadGp0(Entry(w.sheet), &sheet, nullptr));
+      loaded = w.sheet;
+    }
+    formats::AnimFile anim;
+    ASSERT_TRUE(formats::ParseAnim(Entry(w.script), &anim, nullptr));
+    const std::vector<uint8_t>& track = anim.tracks[static_cast<size_t>(w.track)];
+    ASSERT_FALSE(track.empty());
+    ASSERT_EQ(track.back(), formats::kAnimRestart) << "a walk cycle loops";
+    std::vector<int> cells;
+    for (size_t p = 0; p < track.size(); ++p) {
+      if (formats::AnimHasOperand(track[p])) ++p;
+      else if (track[p] >= formats::kAnimFirstDraw) cells.push_back(track[p] - formats::kAnimFirstDraw);
+    }
+    ASSERT_GE(cells.size(), 6u);
+    auto distance = [&](int cell) {
+      for (const opening::director::CellMove& m : w.listed)
+        if (cell >= m.first && cell <= m.last) return m.by;
+      return w.others;
+    };
+    int planted = 0;
+    for (size_t k = 0; k < cells.size(); ++k) {
+      const int here = cells[k], next = cells[(k + 1) % cells.size()];
+      const std::vector<double> from = Soles(sheet, anim.cells[static_cast<size_t>(here)]);
+      const std::vector<double> to = Soles(sheet, anim.cells[static_cast<size_t>(next)]);
+      double gap = 1e9;
+      for (double a : from)
+        for (double b : to) gap = std::min(gap, std::abs(b + distance(next) - a));
+      EXPECT_TRUE(gap <= 1 || gap > 8) << "cell " << here << " to " << next << ": the foot slides " << gap << " px";
+      planted += gap <= 1;
+    }
+    EXPECT_GE(planted * 2, static_cast<int>(cells.size()));
   }
 }
 
