@@ -147,31 +147,35 @@ FacingPose Front(double look, drawkit::Eyes eyes = drawkit::Eyes::Open) {
 
 const drawkit::PuppetStyle& Style(Heroine h) { return TheHeroineColours().looks[static_cast<size_t>(h)].style; }
 
-// The cells of a walk cycle that covers the given distances: a step with
-// each foot in n / 2 cells. The foot she stands on goes back under her by
-// exactly the distance of each cell, from half its stance ahead of her hips
-// to half behind, and stays down while the other one lands; the other foot
-// swings forward, lifted, to land as far ahead. Distances are the figure's
-// travel per cell, in pixels along the way she faces.
+// The cells of a walk or run cycle that covers the given distances: a step
+// with each foot in n / 2 cells, the near foot landing in cell 0, the far one
+// in cell n / 2. A foot on the ground goes back under her by exactly the
+// distance of each cell, from half its stance ahead of her hips to half
+// behind; walking, it stays down until the other foot has landed; running,
+// it pushes off in the cell after it lands and she flies until the other
+// lands. A lifted foot swings forward to land as far ahead. Distances are
+// the figure's travel per cell, in pixels along the way she faces.
 struct Gait {
   std::vector<Pose> poses;
-  std::vector<int> stance;  // the foot she stands on in each cell (0 near, 1 far), still down in the next
+  std::vector<std::array<bool, 2>> down;  // which feet (near, far) stand on the ground in each cell
+  std::vector<int> stance;                // the foot that landed last (0 near, 1 far)
 };
-Gait Strides(Heroine who, const std::vector<int>& moves) {
+Gait Strides(Heroine who, const std::vector<int>& moves, bool running = false) {
+  constexpr double kPi = 3.14159265358979, kDeg = 180 / kPi;
   Pose straight;
   straight.legNear = {0, 0};
   const drawkit::PuppetJoints j = drawkit::PoseJoints(Style(who), straight, {0, 0});
   const double thigh = std::hypot(j.knee[0].x - j.hip.x, j.knee[0].y - j.hip.y);
   const double shin = std::hypot(j.ankle[0].x - j.knee[0].x, j.ankle[0].y - j.knee[0].y);
-  const size_t n = moves.size(), half = n / 2;
-  // The travel of each stance: from landing to the other foot's landing.
+  const size_t n = moves.size(), half = n / 2, downCells = running ? 2 : half + 1;
+  // The travel of each foot's stance, from its landing to its lift.
   double stance[2] = {0, 0};
-  for (size_t h = 0; h < 2; ++h)
-    for (size_t i = 1; i <= half; ++i) stance[h] += std::abs(moves[(h * half + i) % n]);
+  for (size_t f = 0; f < 2; ++f)
+    for (size_t i = 1; i < downCells; ++i) stance[f] += std::abs(moves[(f * half + i) % n]);
   // Hips low enough for the legs to reach both ends of the longer stance.
   const double longest = 0.995 * (thigh + shin), widest = std::max(stance[0], stance[1]) / 2;
   const double height = std::min(0.985 * (thigh + shin), std::sqrt(longest * longest - widest * widest));
-  const double lift = 0.12 * (thigh + shin);
+  const double lift = (running ? 0.2 : 0.12) * (thigh + shin);
   // The leg reaching a foot `ahead` of the hips and `up` from the ground.
   auto leg = [&](double ahead, double up) {
     const double down = height - up;
@@ -179,36 +183,40 @@ Gait Strides(Heroine who, const std::vector<int>& moves) {
     const double line = std::atan2(ahead, down);
     const double atHip = std::acos(std::clamp((thigh * thigh + span * span - shin * shin) / (2 * thigh * span), -1.0, 1.0));
     const double atAnkle = std::acos(std::clamp((shin * shin + span * span - thigh * thigh) / (2 * shin * span), -1.0, 1.0));
-    constexpr double kDeg = 180 / 3.14159265358979;
     const double upper = (line + atHip) * kDeg, lower = (atHip + atAnkle) * kDeg;
     // A foot on the ground lies flat on it; a lifted one hangs from the shin.
     return drawkit::Limb{upper, lower, up > 0 ? 90 : 90 - (upper - lower)};
   };
   Gait gait;
   for (size_t k = 0; k < n; ++k) {
-    const size_t h = k / half % 2, step = k % half;
-    double gone = 0;
-    for (size_t i = 1; i <= step; ++i) gone += std::abs(moves[h * half + i]);
-    const double standing = stance[h] / 2 - gone;
-    double swinging = -stance[1 - h] / 2, up = 0;
-    if (step > 0) {
-      const double t = static_cast<double>(step) / static_cast<double>(half);
-      swinging = -stance[1 - h] / 2 + (stance[1 - h] / 2 + stance[h == 0 ? 1 : 0] / 2) * (0.5 - 0.5 * std::cos(3.14159265358979 * t));
-      up = lift * std::sin(3.14159265358979 * t);
-    }
     Pose p;
-    p.lean = 4;
-    drawkit::Limb a = leg(standing, 0), b = leg(swinging, up);
-    p.legNear = h == 0 ? a : b;
-    p.legFar = h == 0 ? b : a;
-    // The arms swing against the legs.
-    constexpr double kSwing = 1.6 * 180 / 3.14159265358979;
-    const double near = std::atan2(h == 0 ? standing : swinging, height), far = std::atan2(h == 0 ? swinging : standing, height);
-    p.armNear = {-kSwing * near, 14};
-    p.armFar = {-kSwing * far, 14};
-    p.hairSwing = 0.3 + (step % 2) * 0.1;
+    p.lean = running ? 12 : 4;
+    double ahead[2] = {0, 0};
+    std::array<bool, 2> down{false, false};
+    for (size_t f = 0; f < 2; ++f) {
+      const size_t since = (k + n - f * half) % n;  // cells since this foot landed
+      double at = stance[f] / 2, up = 0;
+      if (since < downCells) {
+        for (size_t i = 1; i <= since; ++i) at -= std::abs(moves[(f * half + i) % n]);
+        down[f] = true;
+      } else {
+        const double t = static_cast<double>(since - (downCells - 1)) / static_cast<double>(n - (downCells - 1));
+        at = -stance[f] / 2 + stance[f] * (0.5 - 0.5 * std::cos(kPi * t));
+        up = lift * std::sin(kPi * t);
+      }
+      ahead[f] = at;
+      (f == 0 ? p.legNear : p.legFar) = leg(at, up);
+    }
+    // In flight she is lifted a little off the ground.
+    if (!down[0] && !down[1]) p.lift = 0.04 * (thigh + shin);
+    // The arms swing against the legs, bent when she runs.
+    const double swing = (running ? 2.2 : 1.6) * kDeg, elbow = running ? 70 : 14;
+    p.armNear = {-swing * std::atan2(ahead[0], height), elbow};
+    p.armFar = {-swing * std::atan2(ahead[1], height), elbow};
+    p.hairSwing = running ? 0.8 : 0.3 + (k % 2) * 0.1;
     gait.poses.push_back(p);
-    gait.stance.push_back(h == 0 ? 0 : 1);
+    gait.down.push_back(down);
+    gait.stance.push_back(k % n < half ? 0 : 1);
   }
   return gait;
 }
@@ -339,8 +347,8 @@ double SoleNear(const Image& img, double x, double reach) {
 // weight passes to the other foot, the shifts that add up over the cycle are
 // given back, so the cycle closes on itself.
 void FittedWalk(Script& s, int first, int w, int h, Heroine who, bool right, double x, double ground,
-                std::vector<int> moves) {
-  const Gait gait = Strides(who, moves);
+                std::vector<int> moves, bool running = false) {
+  const Gait gait = Strides(who, moves, running);
   struct Fitted {
     bool done = false;
     std::vector<Image> cells;
@@ -354,7 +362,8 @@ void FittedWalk(Script& s, int first, int w, int h, Heroine who, bool right, dou
       Image img(w, h);
       Side(img, who, gait.poses[k], right, x, ground);
       const drawkit::PuppetJoints j = drawkit::PoseJoints(Style(who), gait.poses[k], {right ? w - x : x, ground});
-      for (int f = 0; f < 2; ++f) sole[f].push_back(SoleNear(img, right ? w - j.ankle[f].x : j.ankle[f].x, 6 * j.scale));
+      for (int f = 0; f < 2; ++f)
+        sole[f].push_back(gait.down[k][f] ? SoleNear(img, right ? w - j.ankle[f].x : j.ankle[f].x, 6 * j.scale) : std::nan(""));
       drawn.push_back(std::move(img));
     }
     // shift[k]: how far cell k is moved within its canvas.
@@ -460,7 +469,7 @@ std::vector<ScriptArt> Dolineza() {
   b.Cell(3, SideCell(208, 352, kDoliva, Stand(), true, 100, g));
   b.Cell(4, SideCell(208, 352, kDoliva, Run(0), true, 100, g));
   b.T(0).D(3, 4).D(4, 3).Stop();
-  for (int c = 0; c < 6; ++c) b.Cell(5 + c, SideCell(208, 352, kDoliva, Run(c), true, 100, g));
+  FittedWalk(b, 5, 208, 352, kDoliva, true, 100, g, {54, 54, 54, 54, 54, 54}, true);
   b.T(1).Cells({5, 6, 7, 8, 9, 10}).Restart();
   // Neza alone: the second gust, then she turns to us.
   b.Cell(35, SideCell(184, 352, kNeza, Stand(-10), true, 90, g));
@@ -478,7 +487,7 @@ std::vector<ScriptArt> Dolineza() {
   b.Cell(14, SideCell(224, 352, kNeza, Stand(), true, 90, g));
   b.Cell(15, SideCell(224, 352, kNeza, Wave(0), true, 90, g));
   b.T(4).D(14, 3).D(15, 6).D(14, 3).Stop();
-  for (int c = 0; c < 6; ++c) b.Cell(16 + c, SideCell(224, 352, kNeza, Run(c), true, 110, g));
+  FittedWalk(b, 16, 224, 352, kNeza, true, 110, g, {60, 60, 60, 60, 60, 60}, true);
   b.T(5).Cells({16, 17, 18, 19, 20, 21}).Restart();
   return {a.Done(), b.Done()};
 }
@@ -536,7 +545,7 @@ std::vector<ScriptArt> Yubo() {
   s.Cell(37, SideCell(280, 384, kYubo, Fly(1), false, 150, g - 20));
   s.Cell(38, SideCell(280, 384, kYubo, Crouch(0.3), false, 150, g));
   s.T(3).D(35, 3).D(36, 2).D(37, 2).D(38, 3).Stop();
-  for (int c = 0; c < 6; ++c) s.Cell(40 + c, SideCell(280, 384, kYubo, Run(c), false, 150, g));
+  FittedWalk(s, 40, 280, 384, kYubo, false, 150, g, {-50, -50, -50, -50, -50, -50}, true);
   s.T(4).Cells({40, 41, 42, 43, 44, 45}).Restart();
   return {s.Done()};
 }
@@ -650,7 +659,7 @@ std::vector<ScriptArt> Casusev() {
   v.Cell(1, SideCell(280, 376, kSevra, Walk(0), true, 132, gs));
   v.Cell(2, SideCell(280, 376, kSevra, Walk(2), true, 132, gs));
   v.T(0).D(0, 3).D(1).D(2).Stop();
-  for (int c = 0; c < 6; ++c) v.Cell(3 + c, SideCell(280, 376, kSevra, Run(c), true, 132, gs));
+  FittedWalk(v, 3, 280, 376, kSevra, true, 132, gs, {18, 18, 18, 18, 18, 18}, true);
   v.T(1).Cells({3, 4, 5, 6, 7, 8}).Restart();
   return {s.Done(), v.Done()};
 }
@@ -688,7 +697,7 @@ std::vector<ScriptArt> Quensorv() {
   s.Cell(22, SideCell(280, 344, kQuenda, Wave(0), false, 90, gq));
   s.Cell(23, SideCell(280, 344, kQuenda, Wave(1), false, 90, gq));
   s.T(4).D(22, 4).D(23, 4).D(22, 4).Stop();
-  for (int c = 0; c < 6; ++c) s.Cell(24 + c, SideCell(280, 344, kQuenda, Run(c), true, 120, gq));
+  FittedWalk(s, 24, 280, 344, kQuenda, true, 120, gq, {72, 72, 72, 72, 72, 72}, true);
   s.T(5).Cells({24, 25, 26, 27, 28, 29}).Restart();
 
   Script t("quensor2.a");
@@ -701,7 +710,7 @@ std::vector<ScriptArt> Quensorv() {
   t.Cell(5, SideCell(144, 352, kSorvik, Walk(0), true, 66, gs - 4));
   t.Cell(6, SideCell(144, 352, kSorvik, Walk(2), true, 66, gs - 4));
   t.T(0).D(4, 3).D(5).D(6).Stop();
-  for (int c = 0; c < 6; ++c) t.Cell(30 + c, SideCell(144, 352, kSorvik, Run(c), true, 66, gs - 4));
+  FittedWalk(t, 30, 144, 352, kSorvik, true, 66, gs - 4, {23, 23, 23, 23, 23, 23}, true);
   t.T(1).Cells({30, 31, 32, 33, 34, 35}).Restart();
   return {s.Done(), t.Done()};
 }
@@ -808,7 +817,7 @@ std::vector<ScriptArt> Eotazeli() {
   t.Cell(10, SideCell(296, 368, kTazeli, Stand(), false, 200, gt));
   t.Cell(11, SideCell(296, 368, kTazeli, Wave(0), false, 200, gt));
   t.T(2).D(10, 3).D(11, 6).Stop();
-  for (int c = 0; c < 6; ++c) t.Cell(12 + c, SideCell(296, 368, kTazeli, Run(c), false, 200, gt));
+  FittedWalk(t, 12, 296, 368, kTazeli, false, 200, gt, {-64, -64, -64, -64, -64, -64}, true);
   t.T(3).Cells({12, 13, 14, 15, 16, 17}).Restart();
   return {s.Done(), t.Done()};
 }

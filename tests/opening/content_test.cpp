@@ -334,12 +334,13 @@ TEST_F(OpeningContent, OurDecoderEqualsSoxOnEveryVoice) {
   }
 }
 
-// The walk cycles the director moves by a distance for each cell: the foot she
-// stands on keeps its place on the ground. From one cell to the next (the last
-// followed by the first) the soles on the cell's lowest row, moved by the next
-// cell's distance, land where a sole was, within a pixel; where her weight
-// passes to the other foot none is near. Half the steps at least are on one
-// foot, so a cycle that slides everywhere cannot pass as all changes of foot.
+// The walk and run cycles the director moves by a distance for each cell: the
+// foot she stands on keeps its place on the ground. From one cell to the next
+// (the last followed by the first) the soles on the ground row, moved by the
+// next cell's distance, land where a sole was, within a pixel; where her
+// weight passes to the other foot, or she is in the air, none is near. A third
+// of the steps at least are on one foot, so a cycle that slides everywhere
+// cannot pass as all changes of foot.
 struct WalkCycle {
   const char* sheet;
   int width, height;
@@ -349,29 +350,41 @@ struct WalkCycle {
   int others;
 };
 
-// The middles of the runs of pixels on the cell's lowest row.
-std::vector<double> Soles(const formats::OpeningCanvas& sheet, const formats::AnimCell& c) {
-  for (int y = c.height - 1; y >= 0; --y) {
-    std::vector<double> soles;
-    for (int x = 0; x < c.width;) {
-      if (sheet.At(c.sx + x, c.sy + y) == 0) {
-        ++x;
-        continue;
-      }
-      int end = x;
-      while (end < c.width && sheet.At(c.sx + end, c.sy + y) != 0) ++end;
-      soles.push_back((x + end - 1) / 2.0);
-      x = end;
+// The cell's lowest row with a pixel, or -1.
+int LowestRow(const formats::OpeningCanvas& sheet, const formats::AnimCell& c) {
+  for (int y = c.height - 1; y >= 0; --y)
+    for (int x = 0; x < c.width; ++x)
+      if (sheet.At(c.sx + x, c.sy + y) != 0) return y;
+  return -1;
+}
+
+// The middles of the runs of pixels on row y of the cell.
+std::vector<double> Soles(const formats::OpeningCanvas& sheet, const formats::AnimCell& c, int y) {
+  std::vector<double> soles;
+  for (int x = 0; x < c.width;) {
+    if (sheet.At(c.sx + x, c.sy + y) == 0) {
+      ++x;
+      continue;
     }
-    if (!soles.empty()) return soles;
+    int end = x;
+    while (end < c.width && sheet.At(c.sx + end, c.sy + y) != 0) ++end;
+    soles.push_back((x + end - 1) / 2.0);
+    x = end;
   }
-  return {};
+  return soles;
 }
 
 TEST_F(OpeningContent, WalkCyclesKeepThePlantedFootInPlace) {
   using opening::director::kDolivaWalk;
   const WalkCycle cycles[] = {
       {"dolineza.gp0", 4064, 3168, "doliva.a", 0, kDolivaWalk, 0},
+      {"dolineza.gp0", 4064, 3168, "doliva2.a", 1, {}, 54},
+      {"dolineza.gp0", 4064, 3168, "doliva2.a", 5, {}, 60},
+      {"yubo.gp0", 2800, 1920, "yubo.a", 4, {}, -50},
+      {"sevra.gp0", 3080, 376, "sevra.a", 1, {}, 18},
+      {"quensorv.gp0", 3488, 2072, "quensorv.a", 5, {}, 72},
+      {"quensorv.gp0", 3488, 2072, "quensor2.a", 1, {}, 23},
+      {"eotazeli.gp0", 3976, 2560, "eotaze2.a", 3, {}, -64},
       {"pulka.gp0", 2816, 1472, "pulka.a", 0, {}, 18},
       {"pulka.gp0", 2816, 1472, "pulka.a", 5, {}, 20},
       {"casuri.gp0", 2520, 720, "casuri.a", 0, {}, -24},
@@ -410,18 +423,21 @@ TEST_F(OpeningContent, WalkCyclesKeepThePlantedFootInPlace) {
         if (cell >= m.first && cell <= m.last) return m.by;
       return w.others;
     };
+    // The ground: the lowest row any cell of the cycle reaches.
+    int ground = -1;
+    for (int cell : cells) ground = std::max(ground, LowestRow(sheet, anim.cells[static_cast<size_t>(cell)]));
     int planted = 0;
     for (size_t k = 0; k < cells.size(); ++k) {
       const int here = cells[k], next = cells[(k + 1) % cells.size()];
-      const std::vector<double> from = Soles(sheet, anim.cells[static_cast<size_t>(here)]);
-      const std::vector<double> to = Soles(sheet, anim.cells[static_cast<size_t>(next)]);
+      const std::vector<double> from = Soles(sheet, anim.cells[static_cast<size_t>(here)], ground);
+      const std::vector<double> to = Soles(sheet, anim.cells[static_cast<size_t>(next)], ground);
       double gap = 1e9;
       for (double a : from)
         for (double b : to) gap = std::min(gap, std::abs(b + distance(next) - a));
       EXPECT_TRUE(gap <= 1 || gap > 8) << "cell " << here << " to " << next << ": the foot slides " << gap << " px";
       planted += gap <= 1;
     }
-    EXPECT_GE(planted * 2, static_cast<int>(cells.size()));
+    EXPECT_GE(planted * 3, static_cast<int>(cells.size()));
   }
 }
 
