@@ -419,12 +419,14 @@ void SpeakingCells(Script& s, int first, int w, int h, Heroine who, double groun
 }
 
 // ------------------------------------------------------------ 100, 200
+// How far Doliva moves for each cell of her walk in.
+const std::vector<int> kDolivaSteps = {16, 20, 18, 22, 20, 22, 12, 24};
+
 std::vector<ScriptArt> Dolineza() {
   const double g = Ground(96, 352);
   Script a("doliva.a");
   // Doliva walks in from the left.
-  FittedWalk(a, 0, 152, 352, kDoliva, true, 70, g,
-             {16, 20, 18, 22, 20, 22, 12, 24});
+  FittedWalk(a, 0, 152, 352, kDoliva, true, 70, g, kDolivaSteps);
   a.T(0).Cells({0, 1, 2, 3, 4, 5, 6, 7}).Mark().Restart();
   a.Cell(8, SideCell(152, 352, kDoliva, Blend(Walk(7), Stand(), 0.5), true, 70, g));
   a.Cell(9, SideCell(152, 352, kDoliva, Walk(1), true, 70, g));
@@ -873,7 +875,9 @@ std::vector<ScriptArt> Kuvo(const OpeningPalette& p) {
 
 }  // namespace
 
-drawkit::Image WalkingDoliva(int phase) { return SideCell(152, 352, kDoliva, Walk(phase), true, 70, 350).draw(); }
+drawkit::Image WalkingDoliva(int phase) {
+  return SideCell(152, 352, kDoliva, Strides(kDoliva, kDolivaSteps).poses[static_cast<size_t>(phase)], true, 70, 350).draw();
+}
 
 std::vector<SheetArt> HeroineSheets(const OpeningPalette& p) {
   std::vector<ScriptArt> casusev = Casusev();
