@@ -14,24 +14,24 @@ namespace {
 using platform::MsgType;
 using platform::Rect;
 
-constexpr uint32_t kConfirm = 0, kCancel = 1;
+constexpr uint32_t kViewConfirmTest = 0, kViewCancelTest = 1;
 // Input tests 2-5 in the order of ViewKey.
-constexpr uint32_t kMoveTests[] = {2, 3, 4, 5};
+constexpr uint32_t kViewMoveTests[] = {2, 3, 4, 5};
 
 // The lines of the file-name window and what they hold before a file was used.
-constexpr std::string_view kFileLabels[kFileLines] = {"MES FILE",   "PIC FILE", "DATA FILE", "MUSIC FILE", "VOICE FILE",
+constexpr std::string_view kFileLineLabels[kFileLines] = {"MES FILE",   "PIC FILE", "DATA FILE", "MUSIC FILE", "VOICE FILE",
                                                       "SE1 FILE",   "SE2 FILE", "SE3 FILE",  "SE4 FILE"};
-constexpr std::string_view kNoName[kFileLines] = {"********.MES", "********.GP8", "********.***",
+constexpr std::string_view kFileLineStart[kFileLines] = {"********.MES", "********.GP8", "********.***",
                                                   "********.WAV", "********.WAV", "********.WAV",
                                                   "********.WAV", "********.WAV", "********.WAV"};
 
-std::string Printed(const char* format, uint32_t value) {
+std::string ViewNumber(const char* format, uint32_t value) {
   char text[16];
   std::snprintf(text, sizeof text, format, value);
   return text;
 }
 
-void FillPage(Page& page, uint8_t colour) { std::fill(page.bits.begin(), page.bits.end(), colour); }
+void FillViewPage(Page& page, uint8_t colour) { std::fill(page.bits.begin(), page.bits.end(), colour); }
 
 }  // namespace
 
@@ -60,7 +60,7 @@ uint32_t MoveViewStart(ViewKind view, uint32_t n, ViewKey key) {
 
 DebugViews::DebugViews(Engine& engine)
     : engine_(engine), glyphs_(*engine.screen(), engine.variables(), engine, engine.platform().fonts()) {
-  for (size_t i = 0; i < kFileLines; ++i) names_[i] = kNoName[i];
+  for (size_t i = 0; i < kFileLines; ++i) names_[i] = kFileLineStart[i];
   filePicture_.width = kFileWindowSize.width;
   filePicture_.height = kFileWindowSize.height;
   filePicture_.bits.assign(static_cast<size_t>(filePicture_.width) * static_cast<size_t>(filePicture_.height), 0);
@@ -72,7 +72,7 @@ DebugViews::~DebugViews() {
 
 bool DebugViews::Start(std::string* why) { return glyphs_.Start(why); }
 
-std::string_view DebugViews::FileLabel(FileLine line) { return kFileLabels[static_cast<size_t>(line)]; }
+std::string_view DebugViews::FileLabel(FileLine line) { return kFileLineLabels[static_cast<size_t>(line)]; }
 
 platform::ColorTable DebugViews::ViewColours() {
   platform::ColorTable t{};
@@ -135,8 +135,8 @@ void DebugViews::ShowPageView(uint32_t page) {
     engine_.display().ShowRect(Rect::FromSize(Engine::kClientSize));
   }
   bool running = true;
-  while (running && !engine_.InputTest(kConfirm)) running = engine_.PumpOnce(PumpMode::Wait);
-  if (running) WaitForRelease(kConfirm);
+  while (running && !engine_.InputTest(kViewConfirmTest)) running = engine_.PumpOnce(PumpMode::Wait);
+  if (running) WaitForRelease(kViewConfirmTest);
   shown_ = ViewKind::None;
   engine_.display().ShowRect(Rect::FromSize(Engine::kClientSize));
 }
@@ -179,7 +179,7 @@ void DebugViews::DrawCells(Page& page, int32_t x, int32_t y, std::string_view te
 
 void DebugViews::DrawTable(ViewKind view) {
   Page& page = engine_.screen()->pages()[Pages::kDebugPage];
-  FillPage(page, 0);
+  FillViewPage(page, 0);
   Variables& vars = engine_.variables();
   auto put = [&](int32_t x, int32_t y, std::string_view text, uint8_t colour) {
     DrawCells(page, x, y, text, colour, 0, 1);
@@ -191,14 +191,14 @@ void DebugViews::DrawTable(ViewKind view) {
     for (uint32_t c = 0; c < columns; ++c) {
       const int32_t x = plusX + step * static_cast<int32_t>(c);
       put(x, 0, "+", kHeadingColour);
-      put(x + kCell.width, 0, Printed(format, c), kHeadingColour);
+      put(x + kCell.width, 0, ViewNumber(format, c), kHeadingColour);
     }
     for (uint32_t r = 0; r < rows; ++r) {
       const auto y = static_cast<int32_t>(16 + 16 * r);
       const uint32_t first = start_ + columns * r;
-      put(labelX, y, Printed("%04u", first), kLabelColour);
+      put(labelX, y, ViewNumber("%04u", first), kLabelColour);
       for (uint32_t c = 0; c < columns; ++c) {
-        put(plusX + kCell.width + step * static_cast<int32_t>(c), y, Printed(format, value(first + c)), kValueColour);
+        put(plusX + kCell.width + step * static_cast<int32_t>(c), y, ViewNumber(format, value(first + c)), kValueColour);
       }
     }
   };
@@ -213,10 +213,10 @@ void DebugViews::DrawTable(ViewKind view) {
         const std::string letter(1, static_cast<char>('A' + r));
         if (view == ViewKind::Reg16) {
           put(16, y, letter + " : ", kLabelColour);
-          put(48, y, Printed("%04x", vars.Reg16(r)), kValueColour);
+          put(48, y, ViewNumber("%04x", vars.Reg16(r)), kValueColour);
         } else {
           put(16, y, "dw" + letter + " : ", kLabelColour);
-          put(64, y, Printed("%08x", vars.Reg32(r)), kValueColour);
+          put(64, y, ViewNumber("%08x", vars.Reg32(r)), kValueColour);
         }
       }
       break;
@@ -237,21 +237,21 @@ void DebugViews::RunTableView(ViewKind view) {
   engine_.display().ShowRect(Rect::FromSize(Engine::kClientSize));
   const bool moves = view == ViewKind::Flags || view == ViewKind::Dim16;
   while (engine_.PumpOnce(PumpMode::Wait)) {
-    if (engine_.InputTest(kCancel)) {
-      if (!WaitForRelease(kCancel)) break;
+    if (engine_.InputTest(kViewCancelTest)) {
+      if (!WaitForRelease(kViewCancelTest)) break;
       Leave();
       return;
     }
     if (!moves) continue;
     for (uint32_t k = 0; k < 4; ++k) {
-      if (!engine_.InputTest(kMoveTests[k])) continue;
+      if (!engine_.InputTest(kViewMoveTests[k])) continue;
       const uint32_t to = MoveViewStart(view, start_, static_cast<ViewKey>(k));
       if (to != start_) {
         start_ = to;
         DrawTable(view);
         engine_.display().ShowRect(Rect::FromSize(Engine::kClientSize));
       }
-      WaitForRelease(kMoveTests[k]);
+      WaitForRelease(kViewMoveTests[k]);
       break;
     }
   }
@@ -273,10 +273,10 @@ void DebugViews::SetFileName(FileLine line, std::string_view name) {
 }
 
 void DebugViews::DrawFileWindow() {
-  FillPage(filePicture_, 0);
+  FillViewPage(filePicture_, 0);
   for (size_t i = 0; i < kFileLines; ++i) {
     const auto y = static_cast<int32_t>(kFileTop + kFileRowHeight * static_cast<int32_t>(i));
-    DrawCells(filePicture_, kFileLabelX, y, kFileLabels[i], 1, 0, 0);
+    DrawCells(filePicture_, kFileLabelX, y, kFileLineLabels[i], 1, 0, 0);
     const std::string_view name = names_[i];
     DrawCells(filePicture_, kFileNameX, y, name.substr(0, kFileNameCells), 2, 0, 0);
   }
