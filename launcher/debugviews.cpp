@@ -19,11 +19,11 @@ constexpr uint32_t kViewConfirmTest = 0, kViewCancelTest = 1;
 constexpr uint32_t kViewMoveTests[] = {2, 3, 4, 5};
 
 // The lines of the file-name window and what they hold before a file was used.
-constexpr std::string_view kFileLineLabels[kFileLines] = {"MES FILE",   "PIC FILE", "DATA FILE", "MUSIC FILE", "VOICE FILE",
-                                                      "SE1 FILE",   "SE2 FILE", "SE3 FILE",  "SE4 FILE"};
-constexpr std::string_view kFileLineStart[kFileLines] = {"********.MES", "********.GP8", "********.***",
-                                                  "********.WAV", "********.WAV", "********.WAV",
-                                                  "********.WAV", "********.WAV", "********.WAV"};
+constexpr std::string_view kFileLineLabels[kFileLines] = {
+    "MES FILE", "PIC FILE", "DATA FILE", "MUSIC FILE", "VOICE FILE", "SE1 FILE", "SE2 FILE", "SE3 FILE", "SE4 FILE"};
+constexpr std::string_view kFileLineStart[kFileLines] = {
+    "********.MES", "********.GP8", "********.***", "********.WAV", "********.WAV",
+    "********.WAV", "********.WAV", "********.WAV", "********.WAV"};
 
 std::string ViewNumber(const char* format, uint32_t value) {
   char text[16];
@@ -45,8 +45,7 @@ uint32_t MoveViewStart(ViewKind view, uint32_t n, ViewKey key) {
     case ViewKey::Down: to += 16; break;
     case ViewKey::Left:
       if (flags) {
-        to = (to - 1) / DebugViews::kFlagPage * DebugViews::kFlagPage;  // the previous multiple
-        if (n == 0) to = 0;
+        to = (to - 1) / DebugViews::kFlagPage * DebugViews::kFlagPage;  // the previous multiple (0 from 0)
       } else {
         to -= DebugViews::kDimPage;
       }
