@@ -227,7 +227,7 @@ TEST_F(DebugViewsTest, RegisterAndArrayViewsShowTheirTables) {
   }
 }
 
-TEST_F(DebugViewsTest, ViewStartMovesWithinItsBounds) {
+TEST(DebugViewKeys, ViewStartMovesWithinItsBounds) {
   using Key = ViewKey;
   struct Case {
     ViewKind view;
