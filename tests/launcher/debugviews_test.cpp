@@ -188,6 +188,7 @@ TEST_F(DebugViewsTest, FlagViewShowsItsTableAndLeavingRestoresTheScreenExactly) 
   Command(900, command::kViewPage[5]);    // shot 2: after (a page without memory shows nothing)
   Hold(1000, 1040, vk::kReturn);
   ASSERT_EQ(Run("flag[16] = 7, 200\nflag[479] = 255\nflag[2047] = 1\n"
+                "FONTWIDTH = 40\nFONTHEIGHT = 30\nfont()\n"  // the script's font: not the views'
                 "number(1)\nwait(2000)\nnumber(2)\nend\n"),
             0);
   EXPECT_TRUE(boxes().empty());
