@@ -387,6 +387,10 @@ std::string Gp8(uint16_t width, uint16_t height) {
 
 class FileWindowTest : public DebugViewsTest {
  protected:
+  void SetUp() override {
+    DebugViewsTest::SetUp();
+    configure_ = {};  // the commands go to the views the engine made, as in the program
+  }
   // The window as it should look with these nine names.
   Frame FileFrame(const std::array<std::string, kFileLines>& names) {
     const platform::Size size = DebugViews::kFileWindowSize;
@@ -418,7 +422,10 @@ class FileWindowTest : public DebugViewsTest {
     }
     return f;
   }
-  Frame FileWindowNow() { return *platform_->Framebuffer(views().fileWindow()); }
+  Frame FileWindowNow() {
+    const Frame* f = platform_->Framebuffer(views().fileWindow());
+    return f ? *f : Frame{};
+  }
   static std::string Differ(const Frame& got, const Frame& want) {
     if (got.size() != want.size()) return "sizes differ";
     size_t n = 0;
