@@ -6,6 +6,7 @@
 #include "platform/keys.h"
 #include "platform/machine/machine.h"
 #include "launcher/script_host.h"
+#include "launcher/debugviews.h"
 #include "launcher/services.h"
 #include "platform/machine/sjis.h"
 
@@ -153,6 +154,7 @@ bool Engine::StartUp() {
   if (!painter_) {
     painter_ = [this](const platform::PaintSession& s) { screen_->Paint(platform_.display(), s); };
   }
+  if (!StartDebugViews()) return false;
   variables_.Reset();
   return true;
 }
@@ -429,6 +431,22 @@ void Engine::MarkScreen(bool fullScreen) {
   platform_.windows().SetMenu(mainWindow_, menu_.ToMenuBar());
   // The launcher folder may be on read-only media; the key is then not written.
   platform_.machine().ini().WriteString(iniPath_, "Config", "SCREEN", fullScreen ? "1" : "0");
+}
+
+// ---------------------------------------------------------------- debug views
+
+bool Engine::StartDebugViews() {
+  debugViews_ = std::make_unique<DebugViews>(*this);
+  if (std::string why; !debugViews_->Start(&why)) {
+    std::fprintf(stderr, "launcher: %s\n", why.c_str());
+    return StartUpFailed(why);
+  }
+  // While a view holds the window, paints show the view.
+  painter_ = [this, page0 = std::move(painter_)](const platform::PaintSession& s) {
+    if (!debugViews_->Paint(platform_.display(), s)) page0(s);
+  };
+  if (!debugCommand_) debugCommand_ = [this](uint32_t id) { debugViews_->Command(id); };
+  return true;
 }
 
 }  // namespace launcher

@@ -46,6 +46,7 @@
 namespace launcher {
 
 class Engine;
+class DebugViews;
 
 // What runs the start script: the script interpreter. The engine has loaded
 // the script into script memory at offset 0 before it calls the runner, and
@@ -235,6 +236,16 @@ class Engine final : public FatalReporter, public TickSource, private platform::
   std::unique_ptr<SpriteAnimator> sprites_;
   std::unique_ptr<SubMap> submap_;
   size_t startScriptLength_ = 0;
+
+  // ---- The debug menu's views (launcher/debugviews.h): made at start-up,
+  // they take the view commands and paint the window while a view is shown.
+ public:
+  // Null before start-up.
+  DebugViews* debugViews() { return debugViews_.get(); }
+
+ private:
+  bool StartDebugViews();
+  std::unique_ptr<DebugViews> debugViews_;
 };
 
 // The stand-in runner until the script interpreter exists: the start script

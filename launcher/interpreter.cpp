@@ -5,6 +5,7 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "launcher/debugviews.h"
 #include "launcher/services.h"
 #include "platform/machine/sjis.h"
 
@@ -821,7 +822,11 @@ bool Interpreter::LogJump() {
 
 void AttachScreen(Interpreter& interpreter, Engine& engine) {
   if (Screen* screen = engine.screen()) {
-    interpreter.SetSubcommand(mes::sub::kPicture, [screen](const ScriptArguments& args) { return screen->Picture(args); });
+    interpreter.SetSubcommand(mes::sub::kPicture, [screen, views = engine.debugViews()](const ScriptArguments& args) {
+      const bool ok = screen->Picture(args);
+      if (views) views->SetFileName(FileLine::Pic, screen->pictureName());
+      return ok;
+    });
     interpreter.SetSubcommand(mes::sub::kPalette,
                               [screen](const ScriptArguments& args) { return screen->PaletteCommand(args); });
     interpreter.SetSubcommand(mes::sub::kBlit, [screen](const ScriptArguments& args) { return screen->Transfer(args); });
@@ -846,8 +851,24 @@ void InterpreterRunner::RunStartScript(Engine& engine) {
   Interpreter interpreter(host, ScriptParts::Of(engine));
   interpreter.SetSystemCommands(installer_);
   if (SoundPart* sound = engine.sound()) {
-    interpreter.SetSubcommand(mes::sub::kMusic, [sound](const ScriptArguments& args) { return sound->Music(args); });
-    interpreter.SetSubcommand(mes::sub::kSound, [sound](const ScriptArguments& args) { return sound->Effect(args); });
+    DebugViews* views = engine.debugViews();
+    interpreter.SetSubcommand(mes::sub::kMusic, [sound, views](const ScriptArguments& args) {
+      // The name shows while the music fades in; mode 2 puts the stars back.
+      if (views && args.Number(0) == 0) views->SetFileName(FileLine::Music, args.Text(1));
+      const bool ok = sound->Music(args);
+      if (views) views->SetFileName(FileLine::Music, sound->musicName());
+      return ok;
+    });
+    interpreter.SetSubcommand(mes::sub::kSound, [sound, views](const ScriptArguments& args) {
+      // One effect plays at a time: it is the first effect line.
+      if (views && args.Number(0) == 0) views->SetFileName(FileLine::Se1, args.Text(1));
+      return sound->Effect(args);
+    });
+  }
+  if (DebugViews* views = engine.debugViews()) {
+    interpreter.SetNameView([views](Interpreter::NameView line, std::string_view name) {
+      views->SetFileName(line == Interpreter::NameView::Script ? FileLine::Mes : FileLine::Data, name);
+    });
   }
   AttachScreen(interpreter, engine);
   if (configure_) configure_(interpreter);

@@ -85,8 +85,10 @@ void TextPart::Stamp(Page& page, int32_t x, int32_t y, uint8_t colour) {
 }
 
 void TextPart::DrawGlyph(uint32_t page, uint16_t code, int32_t x, int32_t y, uint32_t style) {
-  if (!Pages::Valid(page)) return;
-  Page& p = screen_.pages()[page];
+  if (Pages::Valid(page)) DrawGlyphOn(screen_.pages()[page], code, x, y, style);
+}
+
+void TextPart::DrawGlyphOn(Page& p, uint16_t code, int32_t x, int32_t y, uint32_t style) {
   std::fill(mask_.begin(), mask_.end(), 0);
   Rasterize(code, 2, 2);
   Stamp(p, x, y, shadow_);
@@ -111,9 +113,14 @@ bool TextPart::CreateTextFont(const ScriptArguments&) {
 bool TextPart::SetTextColours(const ScriptArguments& args) {
   const uint16_t pair = static_cast<uint16_t>(args.Number(0));
   vars_.SetSys16(kSysTextColours, pair);
+  ResetColours();
+  return true;
+}
+
+void TextPart::ResetColours() {
+  const uint16_t pair = vars_.Sys16(kSysTextColours);
   shadow_ = static_cast<uint8_t>(pair >> 8);
   ink_ = static_cast<uint8_t>(pair);
-  return true;
 }
 
 void TextPart::Advance(int32_t advance) {

@@ -36,6 +36,8 @@ class TextPart {
   // Draws one character: a code whose high byte is a lead byte is that
   // two-byte character, any other code the single byte of its low byte.
   void DrawGlyph(uint32_t page, uint16_t code, int32_t x, int32_t y, uint32_t style);
+  // The same on any picture of palette indices (the debug views' own pictures).
+  void DrawGlyphOn(Page& page, uint16_t code, int32_t x, int32_t y, uint32_t style);
 
   // Subcommand 0: a font of system variables 14 x 15 (width 2-128, height 1-128).
   bool CreateTextFont(const ScriptArguments& args);
@@ -45,6 +47,14 @@ class TextPart {
   bool Number(const ScriptArguments& args);
   // Text instructions: two-byte characters with the line-breaking rules, or narrow bytes.
   bool Text(std::span<const uint8_t> text, bool narrow);
+
+  // The colour pair of the next characters, without touching 16-bit system variable 12.
+  void SetColours(uint8_t shadow, uint8_t text) {
+    shadow_ = shadow;
+    ink_ = text;
+  }
+  // The colour pair taken again from 16-bit system variable 12.
+  void ResetColours();
 
   int32_t cellWidth() const { return width_; }
   int32_t cellHeight() const { return height_; }

@@ -241,4 +241,52 @@ TEST_F(LauncherDesktop, TheDebugMenuGoesFullScreenAndTheBarAtTheTopComesBack) {
   EXPECT_TRUE(launcher_.Running());
 }
 
+// The debug menu's views on the desktop: "View FLAG" takes over the client
+// area until Esc, which gives the menu back without reaching its script;
+// "NOW FILE" opens the small file window beside it.
+TEST_F(LauncherDesktop, TheDebugViewsShowOnTheDesktop) {
+  Start("bDEBUG=1\r\n");
+  if (IsSkipped() || HasFatalFailure()) return;
+  // "Debug" is the third entry; its pop-up begins "NOW FILE", then the eight
+  // pages, then "View FLAG".
+  constexpr int kNowFileItem = 0, kViewFlagItem = 9;
+  auto choose = [&](int item) {
+    for (const char* key : {"F10", "Right", "Right", "Down"}) ASSERT_TRUE(x_.PressKey(key, 20));
+    for (int i = 0; i < item; ++i) ASSERT_TRUE(x_.PressKey("Down", 20));
+    ASSERT_TRUE(x_.PressKey("Return", 20));
+  };
+  choose(kViewFlagItem);
+  // Column headings in cyan along the top, row labels in yellow down the left.
+  auto flagView = [](const xvfb::Image& img) {
+    return img.Count(64, kStrip, 512, 16, 0x00FFFF) > 100 && img.Count(32, kStrip + 16, 32, 464, 0xFFFF00) > 500;
+  };
+  xvfb::Image shot;
+  ASSERT_TRUE(WaitFor(flagView, 5000, &shot)) << launcher_.Output();
+  ASSERT_TRUE(x_.PressKey("Escape", 100));
+  auto menuBack = [&](const xvfb::Image& img) { return Differences(img, kStrip, *headless_) == 0; };
+  ASSERT_TRUE(WaitFor(menuBack, 5000, &shot)) << "pixels that differ: " << Differences(shot, kStrip, *headless_);
+  // The menu's script did not take that Esc: it neither fades out nor ends.
+  usleep(500 * 1000);
+  ASSERT_TRUE(x_.Capture(window_, shot));
+  EXPECT_EQ(Differences(shot, kStrip, *headless_), 0);
+  ASSERT_TRUE(launcher_.Running());
+
+  choose(kNowFileItem);
+  uint64_t files = 0;
+  for (int i = 0; i < 100 && files == 0; ++i) {
+    files = x_.FindWindow("ファイル");
+    if (files == 0) usleep(50 * 1000);
+  }
+  ASSERT_NE(files, 0u) << launcher_.Output();
+  // Its face, with the line labels in dark blue.
+  ASSERT_TRUE(x_.WaitFor(files, [](const xvfb::Image& img) {
+    return img.Count(0, 0, img.width, img.height, 0xE0E0E0) > img.width * img.height / 2 &&
+           img.Count(0, 0, 100, img.height, 0x000080) > 200;
+  }, 5000, &shot)) << shot.width << "x" << shot.height;
+  // Keys typed into it reach the program: Esc ends the menu.
+  x_.Focus(files);
+  ASSERT_TRUE(x_.PressKey("Escape", 100));
+  ExpectEndsWithZero();
+}
+
 }  // namespace
