@@ -18,6 +18,14 @@ if(OXA_FUZZ)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
+# Linking with lld where it is installed: several times faster than the
+# default linker on the sanitizer build's large test binaries.
+include(CheckLinkerFlag)
+check_linker_flag(CXX -fuse-ld=lld OXA_HAVE_LLD)
+if(OXA_HAVE_LLD)
+  add_link_options(-fuse-ld=lld)
+endif()
+
 # Batched compiling: each target's sources are compiled a few at a time as one
 # unit, so the standard and test-framework headers are parsed once per batch,
 # not once per file. Names in unnamed namespaces must then be unique within a
@@ -48,7 +56,7 @@ function(oxa_test_support_libraries)
   endif()
   add_library(oxa_test_headers STATIC ${PROJECT_SOURCE_DIR}/tests/support/test_headers.cpp)
   set_target_properties(oxa_test_headers PROPERTIES UNITY_BUILD OFF)
-  target_compile_options(oxa_test_headers PRIVATE $<$<CONFIG:Release>:-O1>)
+  target_compile_options(oxa_test_headers PRIVATE $<$<CONFIG:Release>:-O0>)
   target_link_libraries(oxa_test_headers PRIVATE GTest::gtest GTest::gmock)
   target_precompile_headers(oxa_test_headers PRIVATE
     <gtest/gtest.h> <gmock/gmock.h>
@@ -66,9 +74,10 @@ endfunction()
 function(oxa_add_gtest name)
   cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
-  # Tests need correct code more than fast code: a light optimisation level
-  # keeps their compile time down in optimised builds.
-  target_compile_options(${name} PRIVATE $<$<CONFIG:Release>:-O1>)
+  # Tests need correct code more than fast code: they are not optimised, which
+  # keeps their compile time down in optimised builds. What they test is, and
+  # so are the whole-picture checks of tests/support/pixels.h.
+  target_compile_options(${name} PRIVATE $<$<CONFIG:Release>:-O0>)
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
   # The test framework and the standard headers every test uses are parsed
   # once for the whole build and shared by every test binary.

@@ -5,6 +5,7 @@ set -euo pipefail
 
 packages=(
   build-essential cmake ninja-build pkg-config
+  lld                               # a faster linker for every build
   clang libclang-rt-dev             # libFuzzer targets
   libgtest-dev libgmock-dev libbenchmark-dev
   libpng-dev                        # screenshots and the picture tools
