@@ -56,7 +56,7 @@ function(oxa_test_support_libraries)
   endif()
   add_library(oxa_test_headers STATIC ${PROJECT_SOURCE_DIR}/tests/support/test_headers.cpp)
   set_target_properties(oxa_test_headers PROPERTIES UNITY_BUILD OFF)
-  target_compile_options(oxa_test_headers PRIVATE $<$<CONFIG:Release>:-O0>)
+  target_compile_options(oxa_test_headers PRIVATE $<$<CONFIG:Release>:-O1>)
   target_link_libraries(oxa_test_headers PRIVATE GTest::gtest GTest::gmock)
   target_precompile_headers(oxa_test_headers PRIVATE
     <gtest/gtest.h> <gmock/gmock.h>
@@ -74,10 +74,10 @@ endfunction()
 function(oxa_add_gtest name)
   cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
-  # Tests need correct code more than fast code: they are not optimised, which
-  # keeps their compile time down in optimised builds. What they test is, and
-  # so are the whole-picture checks of tests/support/pixels.h.
-  target_compile_options(${name} PRIVATE $<$<CONFIG:Release>:-O0>)
+  # Tests need correct code more than fast code: a light optimisation level
+  # keeps their compile time down in optimised builds (unoptimised, what they
+  # save in compiling they lose again in running).
+  target_compile_options(${name} PRIVATE $<$<CONFIG:Release>:-O1>)
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
   # The test framework and the standard headers every test uses are parsed
   # once for the whole build and shared by every test binary.
