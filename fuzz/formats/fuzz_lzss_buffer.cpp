@@ -6,6 +6,19 @@
 
 #include "formats/lzss.h"
 
+namespace {
+
+// Whether bytes [from, to) all hold `value`: the harness's own check of its
+// own buffer, left out of the coverage the fuzzer steers by and of the
+// sanitizers (a comparison a byte would cost more than the decoder).
+__attribute__((no_sanitize("coverage", "address", "undefined"))) bool AllAre(const uint8_t* from, const uint8_t* to, uint8_t value) {
+  bool other = false;
+  for (; from < to; ++from) other |= *from != value;
+  return !other;
+}
+
+}  // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 2) return 0;
   const size_t capacity = static_cast<size_t>(data[0]) << 8 | data[1];
@@ -17,9 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   size_t produced = 0;
   const bool fits = decoder.DecodeToBuffer(stream, std::span<uint8_t>(buffer.data(), capacity), &produced);
   if (produced > capacity || (!fits && produced != capacity)) std::abort();
-  for (size_t i = produced; i < buffer.size(); ++i) {
-    if (buffer[i] != 0xA5) std::abort();
-  }
+  if (!AllAre(buffer.data() + produced, buffer.data() + buffer.size(), 0xA5)) std::abort();
 
   // The same stream in pieces of 1 to 32 bytes of output, larger ones (up to
   // 4 KB) after the first hundred.

@@ -27,6 +27,21 @@ platform::Font* SignFont() {
   return font.get();
 }
 
+// The signs hold ink and face only; the rest of the sheet is untouched.
+// The harness's own check of its own sheet, left out of the coverage the
+// fuzzer steers by and of the sanitizers (a comparison a pixel would cost
+// more than the code under test).
+__attribute__((no_sanitize("coverage", "address", "undefined"))) bool SignsAreInkAndFace(const formats::Canvas& canvas, int count) {
+  bool bad = false;
+  for (int k = 0; k < count; ++k)
+    for (const auto& [column, top] : {std::pair{msgboard::kSignColumnA, msgboard::kSignYA}, std::pair{msgboard::kSignColumnB, msgboard::kSignYB}})
+      for (int y = 0; y < msgboard::kSignSize; ++y) {
+        const uint8_t* row = formats::PixelAddress(canvas, column * msgboard::kFrameWidth + msgboard::kSignX, k * msgboard::kFrameHeight + top + y);
+        for (int x = 0; x < msgboard::kSignSize; ++x) bad |= (row[x] != msgboard::kSignInk) & (row[x] != msgboard::kSignFace);
+      }
+  return !bad && *formats::PixelAddress(canvas, 0, 0) == 7 && *formats::PixelAddress(canvas, 1031, 72) == 7;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -42,16 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     cursor += len;
   }
   if (count < msgboard::kMaxCharacters && cursor != text.size()) std::abort();
-  // The signs hold ink and face only; the rest of the sheet is untouched.
-  for (int k = 0; k < count; ++k)
-    for (const auto& [column, top] : {std::pair{msgboard::kSignColumnA, msgboard::kSignYA}, std::pair{msgboard::kSignColumnB, msgboard::kSignYB}})
-      for (int y = 0; y < msgboard::kSignSize; ++y)
-        for (int x = 0; x < msgboard::kSignSize; ++x) {
-          const uint8_t v = *formats::PixelAddress(sheet.canvas, column * msgboard::kFrameWidth + msgboard::kSignX + x,
-                                                   k * msgboard::kFrameHeight + top + y);
-          if (v != msgboard::kSignInk && v != msgboard::kSignFace) std::abort();
-        }
-  if (*formats::PixelAddress(sheet.canvas, 0, 0) != 7 || *formats::PixelAddress(sheet.canvas, 1031, 72) != 7) std::abort();
+  if (!SignsAreInkAndFace(sheet.canvas, count)) std::abort();
   // What the dialog would store of it, read as UTF-8.
   if (auto stored = msgboard::TextToStore(std::string(text))) {
     if (stored->empty() || msgboard::CharacterCount(*stored) > msgboard::kMaxCharacters) std::abort();

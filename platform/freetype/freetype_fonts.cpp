@@ -8,6 +8,8 @@
 #include <cctype>
 #include <filesystem>
 #include <optional>
+#include <unordered_map>
+#include <vector>
 
 #include "platform/fonts.h"
 #include "platform/machine/sjis.h"
@@ -83,6 +85,7 @@ class FreeTypeFont final : public Font {
     }
     ascent_ = static_cast<int>(std::lround(face_->ascender * height / units));
     descent_ = height - ascent_;
+    glyphs_.clear();
     return true;
   }
   int ascent() const override { return ascent_; }
@@ -98,22 +101,18 @@ class FreeTypeFont final : public Font {
   }
 
   int DrawCodePoint(uint32_t codePoint, Bitmap8 target, int x, int y, uint8_t ink) override {
-    if (!Load(codePoint, true)) return -1;
-    const FT_GlyphSlot g = face_->glyph;
-    const FT_Bitmap& b = g->bitmap;
-    const int left = x + g->bitmap_left, top = y + ascent_ - g->bitmap_top;
-    for (unsigned row = 0; row < b.rows; ++row) {
-      const int ty = top + static_cast<int>(row);
+    const Glyph* g = Rendered(codePoint);
+    if (!g) return -1;
+    const int left = x + g->left, top = y + ascent_ - g->top;
+    for (int row = 0; row < g->height; ++row) {
+      const int ty = top + row;
       if (ty < 0 || ty >= target.height) continue;
-      const unsigned char* src = b.buffer + static_cast<ptrdiff_t>(row) * b.pitch;
-      for (unsigned col = 0; col < b.width; ++col) {
-        const int tx = left + static_cast<int>(col);
-        if (tx < 0 || tx >= target.width) continue;
-        const bool set = b.pixel_mode == FT_PIXEL_MODE_MONO ? (src[col >> 3] & (0x80 >> (col & 7))) != 0 : src[col] >= 128;
-        if (set) target.bits[static_cast<size_t>(ty) * target.stride + tx] = ink;
-      }
+      const uint8_t* src = g->bits.data() + static_cast<size_t>(row) * g->width;
+      uint8_t* dst = target.bits + static_cast<size_t>(ty) * target.stride;
+      for (int col = std::max(0, -left); col < g->width && left + col < target.width; ++col)
+        if (src[col]) dst[left + col] = ink;
     }
-    return static_cast<int>((g->advance.x + 32) >> 6);
+    return g->advance;
   }
 
   int Advance(uint32_t codePoint) override {
@@ -122,6 +121,38 @@ class FreeTypeFont final : public Font {
   }
 
  private:
+  // A rendered glyph: one byte a pixel, set or not, placed as FreeType
+  // places it against the pen and the baseline.
+  struct Glyph {
+    int left = 0, top = 0, width = 0, height = 0, advance = 0;
+    std::vector<uint8_t> bits;
+  };
+  // Glyphs are kept per size (text redraws the same few characters every
+  // frame); a code point the face has no glyph for is not kept.
+  static constexpr size_t kKeptGlyphs = 1024;
+
+  const Glyph* Rendered(uint32_t codePoint) {
+    if (auto it = glyphs_.find(codePoint); it != glyphs_.end()) return &it->second;
+    if (!Load(codePoint, true)) return nullptr;
+    const FT_GlyphSlot slot = face_->glyph;
+    const FT_Bitmap& b = slot->bitmap;
+    Glyph g;
+    g.left = slot->bitmap_left;
+    g.top = slot->bitmap_top;
+    g.width = static_cast<int>(b.width);
+    g.height = static_cast<int>(b.rows);
+    g.advance = static_cast<int>((slot->advance.x + 32) >> 6);
+    g.bits.resize(static_cast<size_t>(g.width) * g.height);
+    for (unsigned row = 0; row < b.rows; ++row) {
+      const unsigned char* src = b.buffer + static_cast<ptrdiff_t>(row) * b.pitch;
+      for (unsigned col = 0; col < b.width; ++col)
+        g.bits[static_cast<size_t>(row) * b.width + col] =
+            b.pixel_mode == FT_PIXEL_MODE_MONO ? (src[col >> 3] & (0x80 >> (col & 7))) != 0 : src[col] >= 128;
+    }
+    if (glyphs_.size() >= kKeptGlyphs) glyphs_.clear();
+    return &glyphs_.emplace(codePoint, std::move(g)).first->second;
+  }
+
   bool Load(uint32_t codePoint, bool render) {
     if (!face_->size || ascent_ + descent_ == 0) return false;
     const FT_UInt index = FT_Get_Char_Index(face_, codePoint);
@@ -148,6 +179,7 @@ class FreeTypeFont final : public Font {
   FT_Face face_;
   int ascent_ = 0, descent_ = 0;
   bool stretched_ = false;
+  std::unordered_map<uint32_t, Glyph> glyphs_;
 };
 
 }  // namespace

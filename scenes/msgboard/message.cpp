@@ -1,6 +1,7 @@
 #include "scenes/msgboard/message.h"
 
 #include <array>
+#include <cstring>
 
 #include "content/msgboard/msgboard_content.h"
 #include "platform/machine/sjis.h"
@@ -53,18 +54,19 @@ std::optional<std::string> TextToStore(const std::string& editUtf8) {
 
 void WriteSign(platform::Font* font, std::string_view character, formats::Canvas& sheet, int carrier) {
   if (carrier < 0 || carrier >= kCarriers) return;
-  std::array<uint8_t, kSignSize * kSignSize> glyph{};
+  // The sign's face with the character drawn on it in ink, then the same
+  // square on both signs.
+  std::array<uint8_t, kSignSize * kSignSize> sign;
+  sign.fill(kSignFace);
   if (font && !character.empty()) {
     const int x = character.size() == 1 ? 12 : 0;
-    font->DrawChar(character, {glyph.data(), kSignSize, kSignSize, kSignSize}, x, 0, 1);
+    font->DrawChar(character, {sign.data(), kSignSize, kSignSize, kSignSize}, x, 0, kSignInk);
   }
   for (const auto& [column, top] : {std::pair{kSignColumnA, kSignYA}, std::pair{kSignColumnB, kSignYB}}) {
     const int left = column * kFrameWidth + kSignX, y0 = carrier * kFrameHeight + top;
     if (left + kSignSize > sheet.stride || y0 + kSignSize > sheet.height) continue;
-    for (int y = 0; y < kSignSize; ++y) {
-      uint8_t* row = formats::PixelAddress(sheet, left, y0 + y);
-      for (int x = 0; x < kSignSize; ++x) row[x] = glyph[y * kSignSize + x] ? kSignInk : kSignFace;
-    }
+    for (int y = 0; y < kSignSize; ++y)
+      std::memcpy(formats::PixelAddress(sheet, left, y0 + y), sign.data() + y * kSignSize, kSignSize);
   }
 }
 

@@ -143,6 +143,12 @@ TEST_F(FontTest, DrawingIsClippedToThePicture) {
           ASSERT_TRUE(in) << at.x << "," << at.y;
           ++inside;
         }
+        // Inside, exactly the whole drawing moved by the offset.
+        const int wx = x - 26 - at.x, wy = y - 26 - at.y;
+        const bool inWhole = wx >= 0 && wx < 48 && wy >= 0 && wy < 48;
+        if (in) {
+          ASSERT_EQ(buffer[y * 100 + x] == 9, inWhole && whole.bits[wy * 48 + wx] == 9) << at.x << "," << at.y << " at " << x << "," << y;
+        }
       }
     EXPECT_LT(inside, all) << at.x << "," << at.y;
   }
