@@ -133,30 +133,41 @@ std::vector<uint8_t> ReadFile(const fs::path& p) {
   return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
 }
 
-// The pictures of the build, as the encoder meets them: bitmaps as stored,
-// GP8 sheets decoded to their pixels.
+// What the build hands the encoder, as it hands it: the puzzle archive's
+// bitmaps as stored, the GP8 sheets' and the opening's GP0 pictures' pixels
+// (decoded). The CD's wallpapers are stored plain and never meet it.
 const std::vector<uint8_t>& Content() {
   static const std::vector<uint8_t> all = [] {
     std::vector<uint8_t> bytes;
     const fs::path generated = fs::canonical("/proc/self/exe").parent_path().parent_path() / "generated";
     std::vector<fs::path> files;
-    for (const auto& e : fs::recursive_directory_iterator(generated))
-      if (e.path().extension() == ".bmp" || e.path().extension() == ".gp8") files.push_back(e.path());
+    for (const auto& e : fs::recursive_directory_iterator(generated)) {
+      const fs::path& p = e.path();
+      if ((p.extension() == ".bmp" && p.parent_path().filename() == "puzzle") || p.extension() == ".gp8" ||
+          p.extension() == ".gp0")
+        files.push_back(p);
+    }
     std::sort(files.begin(), files.end());
     formats::LzssDecoder decoder;
     for (const fs::path& f : files) {
       const std::vector<uint8_t> file = ReadFile(f);
       if (f.extension() == ".bmp") {
         bytes.insert(bytes.end(), file.begin(), file.end());
-        continue;
+      } else if (f.extension() == ".gp0") {
+        // One LZSS stream of the pixels and the palette.
+        decoder = formats::LzssDecoder();
+        size_t position = 0;
+        std::vector<uint8_t> chunk(1 << 16);
+        for (size_t n; (n = decoder.Decode(file, &position, chunk)) > 0;) bytes.insert(bytes.end(), chunk.begin(), chunk.begin() + n);
+      } else {
+        formats::Gp8Header header;
+        if (!formats::ParseGp8Header(file, &header)) continue;
+        std::vector<uint8_t> pixels(static_cast<size_t>(formats::Gp8Stride(header.width)) * header.height);
+        formats::Canvas canvas{pixels.data(), header.width, header.height};
+        std::array<uint8_t, formats::kGp8PaletteBytes> palette;
+        if (formats::DecodePicture(decoder, file, canvas, palette, 0, 0))
+          bytes.insert(bytes.end(), pixels.begin(), pixels.end());
       }
-      formats::Gp8Header header;
-      if (!formats::ParseGp8Header(file, &header)) continue;
-      std::vector<uint8_t> pixels(static_cast<size_t>(formats::Gp8Stride(header.width)) * header.height);
-      formats::Canvas canvas{pixels.data(), header.width, header.height};
-      std::array<uint8_t, formats::kGp8PaletteBytes> palette;
-      if (formats::DecodePicture(decoder, file, canvas, palette, 0, 0))
-        bytes.insert(bytes.end(), pixels.begin(), pixels.end());
     }
     return bytes;
   }();

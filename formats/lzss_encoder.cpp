@@ -104,9 +104,16 @@ void ParseBlock(const std::vector<uint8_t>& text, size_t begin, size_t end, Scra
   for (size_t i = n; i-- > 0;) {
     const uint32_t l_max = longest[i];
     if (l_max == kMaxMatch && steady >= kMaxMatch) {
-      cost[i] = 17 + cost[i + kMaxMatch];
-      ++steady;
+      // The whole stretch down to the first position without a match of 18.
+      size_t low = i;
+      constexpr uint64_t kAll18 = 0x0101010101010101u * kMaxMatch;
+      for (uint64_t w; low >= 8 && (std::memcpy(&w, &longest[low - 8], 8), w == kAll18);) low -= 8;
+      while (low > 0 && longest[low - 1] == kMaxMatch) --low;
+      uint32_t* c = cost.data();
+      for (size_t j = i + 1; j-- > low;) c[j] = 17 + c[j + kMaxMatch];
+      steady += static_cast<uint32_t>(i + 1 - low);
       stale = true;
+      i = low;
       continue;
     }
     if (stale) {
