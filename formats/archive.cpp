@@ -1,5 +1,8 @@
 #include "formats/archive.h"
 
+#include <array>
+#include <cstring>
+
 #include "formats/arc_masks.h"
 #include "formats/bytes.h"
 #include "platform/machine/sjis.h"
@@ -96,9 +99,15 @@ ArcEntry PackedArchive::EntryAt(uint32_t index) const {
 std::optional<ArcEntry> PackedArchive::Find(std::string_view name) const {
   const std::string wanted = UpperCaseName(UpToTerminator(name));
   if (wanted.size() > kArcNameBytes) return std::nullopt;
+  // Compared as stored: the name's bytes scrambled, then its terminator
+  // unless it fills the field.
+  std::array<uint8_t, kArcNameBytes> key;
+  const size_t compared = std::min<size_t>(wanted.size() + 1, kArcNameBytes);
+  for (size_t i = 0; i < compared; ++i)
+    key[i] = static_cast<uint8_t>((i < wanted.size() ? static_cast<uint8_t>(wanted[i]) : 0) ^ kArcNameMask);
   for (uint32_t i = 0; i < count_; ++i) {
-    ArcEntry entry = EntryAt(i);
-    if (entry.Name() == wanted) return entry;
+    const uint8_t* stored = directory_.data() + static_cast<size_t>(i) * kArcEntryBytes;
+    if (std::memcmp(stored, key.data(), compared) == 0) return EntryAt(i);
   }
   return std::nullopt;
 }
