@@ -102,8 +102,12 @@ void CMainWnd::DrawKeyed(const platform::LockedSurface& lock, const formats::Ope
   for (int32_t row = y0; row < y1; ++row) {
     const uint8_t* from = canvas.pixels() + static_cast<size_t>(row) * w;
     uint8_t* to = lock.Row(y + row);
-    for (int32_t col = x0; col < x1; ++col)
-      if (from[col] != 0) to[x + col] = from[col];
+    // Every byte of the row written, the screen's own where the picture has
+    // 0: the loop then runs many pixels at a time.
+    for (int32_t col = x0; col < x1; ++col) {
+      const uint8_t v = from[col];
+      to[x + col] = v != 0 ? v : to[x + col];
+    }
   }
 }
 

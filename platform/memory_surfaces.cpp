@@ -243,8 +243,11 @@ Rect MemorySurface::DifferenceFromBack() const {
     const uint8_t* a = Row(y);
     const uint8_t* b = back_->Row(y);
     if (std::memcmp(a, b, rowBytes) == 0) continue;
+    // The first and the last byte that differ, 32 at a time, then one by one.
     size_t first = 0, last = rowBytes;
+    while (first + 32 <= rowBytes && std::memcmp(a + first, b + first, 32) == 0) first += 32;
     while (a[first] == b[first]) ++first;
+    while (last >= first + 32 && std::memcmp(a + last - 32, b + last - 32, 32) == 0) last -= 32;
     while (a[last - 1] == b[last - 1]) --last;
     const Rect row{static_cast<int32_t>(first / bpp), y, static_cast<int32_t>((last + bpp - 1) / bpp), y + 1};
     changed = changed.Union(row);
@@ -533,7 +536,7 @@ bool MemorySurfaces::CurrentPicture(PrimaryPicture& picture) const {
 void MemorySurfaces::Present(ScreenChange change, const Rect* area) {
   PrimaryPicture picture;
   if (!CurrentPicture(picture)) return;
-  if (shown_ && change == ScreenChange::Flip) {
+  if (shown_ && change == ScreenChange::Flip && ShowsChangedPart()) {
     picture.changed = static_cast<MemorySurface*>(primary_)->DifferenceFromBack();
   } else if (shown_ && area) {
     picture.changed = area->Intersect(picture.Bounds());

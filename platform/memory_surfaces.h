@@ -160,6 +160,9 @@ class MemorySurfaces : public SurfaceDevice {
   // A back end that shows pictures later than it is told of them does so now,
   // while the primary still holds them.
   virtual void Settle() {}
+  // Whether Show makes use of the part of a flipped picture that differs from
+  // the page before (finding it compares both pages whole).
+  virtual bool ShowsChangedPart() const { return true; }
 
  private:
   WindowSystem& windows_;

@@ -37,6 +37,8 @@ class HeadlessSurfaces final : public MemorySurfaces {
  protected:
   Size DesktopSize() override;
   void Show(WindowId window, const PrimaryPicture& picture, ScreenChange change) override;
+  // The framebuffer takes the whole picture when it is looked at.
+  bool ShowsChangedPart() const override { return false; }
 
  private:
   HeadlessPlatform& owner_;

@@ -56,10 +56,10 @@ TEST(Presenting, AFlipReportsOnlyWhatDiffersFromThePageItReplaces) {
   std::shared_ptr<Surface> primary, back;
   ASSERT_EQ(dev.Open(display), R::Ok);
   ASSERT_EQ(display->SetCooperativeLevel(win, CooperativeLevel::Exclusive), R::Ok);
-  ASSERT_EQ(display->SetDisplayMode(32, 24, 8), R::Ok);
+  ASSERT_EQ(display->SetDisplayMode(64, 48, 8), R::Ok);
   ASSERT_EQ(display->CreatePrimary(1, primary), R::Ok);
   ASSERT_EQ(primary->GetAttachedBackBuffer(back), R::Ok);
-  const Rect whole{0, 0, 32, 24};
+  const Rect whole{0, 0, 64, 48};
 
   struct Step {
     const char* what;
@@ -70,7 +70,8 @@ TEST(Presenting, AFlipReportsOnlyWhatDiffersFromThePageItReplaces) {
       {"nothing was shown yet", Rect::FromXYWH(3, 4, 2, 2), whole},
       {"the spot moved one to the right", Rect::FromXYWH(4, 4, 2, 2), Rect{3, 4, 6, 6}},
       {"the same page again", Rect::FromXYWH(4, 4, 2, 2), Rect{}},
-      {"the spot jumped far away", Rect::FromXYWH(30, 20, 1, 1), Rect{4, 4, 31, 21}},
+      {"the spot jumped far away", Rect::FromXYWH(50, 40, 1, 1), Rect{4, 4, 51, 41}},
+      {"the spot moved at the far right", Rect::FromXYWH(52, 40, 1, 1), Rect{50, 40, 53, 41}},
   };
   for (const Step& s : steps) {
     SCOPED_TRACE(s.what);
@@ -87,8 +88,8 @@ TEST(Presenting, AFlipReportsOnlyWhatDiffersFromThePageItReplaces) {
   const Rect at = Rect::FromXYWH(10, 10, 4, 4);
   dev.changes.clear();
   ASSERT_EQ(primary->Blt(&at, *small, nullptr, 0), R::Ok);
-  ASSERT_EQ(primary->DcFillBlack(Rect{30, 22, 40, 40}), R::Ok);
-  EXPECT_EQ(dev.changes, (std::vector<Rect>{at, Rect{30, 22, 32, 24}}));
+  ASSERT_EQ(primary->DcFillBlack(Rect{60, 44, 80, 80}), R::Ok);
+  EXPECT_EQ(dev.changes, (std::vector<Rect>{at, Rect{60, 44, 64, 48}}));
 
   // A palette change shows everything anew, and so does the first page after a loss.
   PaletteEntries entries{};
