@@ -94,6 +94,7 @@ Scene::Scene(platform::Platform& platform, platform::WindowId window, SceneConfi
   for (auto& s : slots_) s.pattern = config_.noPattern;
   dirty_.assign(slots_.size(), platform::Rect{});
   dirtyTick_.assign(slots_.size(), kNoTick);
+  if (config_.settledFramesStay) display_.SetWatcher(this);
   if (config_.restartedFlags) restarted_.assign(slots_.size(), 0);
   // The sheets have a fixed size per saver and live as long as the scene.
   if (config_.sheetWidth && config_.sheetHeight) {
@@ -123,12 +124,17 @@ int Scene::Init(bool preview) {
     cleanBits_.assign(n, 1);
     clean_ = {cleanBits_.data(), static_cast<uint16_t>(stride), static_cast<uint16_t>(h)};
   }
+  rowsFresh_.assign(static_cast<size_t>(h), 0);
+  lastValid_ = false;
   bool started = preview ? StartPreview() : StartFull();
   if (!started) return 0;
   return 1;
 }
 
-void Scene::Paint(const platform::PaintSession& session) { display_.PaintCanvas(session, back_); }
+void Scene::Paint(const platform::PaintSession& session) {
+  if (!heldOps_.empty()) BreakTick();
+  display_.PaintCanvas(session, back_);
+}
 
 bool Scene::LoadSheets(uint32_t picture, uint32_t mask, uint8_t* palette, uint8_t* maskPalette) {
   auto pictureBytes = platform::FindResource(platform::ResourceKind::Picture, picture);
@@ -161,6 +167,9 @@ void Scene::Tick() {
     display_.FadeStep();
     return;
   }
+  inTick_ = true;
+  brokenTick_ = false;
+  heldOps_.clear();
   SceneTick();
   const int n = static_cast<int>(slots_.size());
   if (!(config_.erasePassFullScreenOnly && preview_)) {
@@ -170,6 +179,14 @@ void Scene::Tick() {
   for (int k = 0; k < n; ++k) {
     int i = config_.reverseStepOrder ? n - 1 - k : k;
     if (slots_[i].state != kSlotFree) StepActor(i);
+  }
+  inTick_ = false;
+  if (config_.settledFramesStay) {
+    DoHeld(!brokenTick_ && lastValid_);
+    lastValid_ = !brokenTick_;
+    std::swap(lastOps_, heldOps_);
+    heldOps_.clear();
+    std::fill(rowsFresh_.begin(), rowsFresh_.end(), 1);
   }
   for (int i = 0; i < n; ++i)
     if (slots_[i].state != kSlotFree) InvalidateSlotArea(dirty_[i]);
@@ -293,10 +310,8 @@ void Scene::Draw(ActorSlot& s, int pattern, int32_t x, int32_t y, int mode) {
   if (mode == kDrawMiddle && config_.threeLayers) {
     Blit(kBlitKeyed, c, &sprites_, &background_, nullptr);
     CopyMiddleToBack(c);
-  } else if ((mode & 0xFF) == kBlitCompose) {
-    Blit(kBlitCompose, c, &sprites_, &background_, &back_);
   } else {
-    Blit(mode, c, &sprites_, &back_, nullptr);
+    DrawOnBack(mode, c);
   }
   s.mode = mode;
   s.onMiddle = mode == kDrawMiddle && config_.threeLayers;
@@ -329,10 +344,115 @@ void Scene::ErasePattern(int i) {
     // the middle layer shown in its rectangle.
     Blit(kBlitMasked, c, &masks_, &clean_, &background_);
     CopyMiddleToBack(c);
-  } else if (config_.maskSheet) {
+  } else if (config_.settledFramesStay && inTick_) {
+    if (c.width > 0 && c.height > 0) heldOps_.push_back({kHeldErase, c});
+  } else {
+    RunErase(c);
+  }
+}
+
+void Scene::RunErase(const Clipped& c) {
+  if (config_.maskSheet) {
     Blit(kBlitMasked, c, &masks_, &background_, &back_);
   } else {
     Blit(kBlitCopy, c, &background_, &back_, nullptr);
+  }
+}
+
+// --- settled frames ---
+// Each erase and drawing of a frame gives every pixel it covers either a
+// value from the sheets and the background or leaves it, so a list of them
+// done twice over gives what it gave once. A tick's list is held and done at
+// the tick's end row by row: a row is left as it is when the list is the
+// last tick's but for entries that do not cover the row, and nothing else
+// has drawn on the row or on its background since (the sheets unchanged).
+// Anything else that draws on the layers in the middle of a tick has the
+// list done at once, in order.
+
+void Scene::RunDraw(int mode, const Clipped& c) {
+  if ((mode & 0xFF) == kBlitCompose) {
+    Blit(kBlitCompose, c, &sprites_, &background_, &back_);
+  } else {
+    Blit(mode, c, &sprites_, &back_, nullptr);
+  }
+}
+
+void Scene::DrawOnBack(int mode, const Clipped& c) {
+  const bool holds = config_.settledFramesStay && inTick_ && ((mode & 0xFF) == kBlitCompose || mode == kBlitCopy || mode == kBlitKeyed);
+  if (!holds) return RunDraw(mode, c);
+  if (c.width > 0 && c.height > 0) heldOps_.push_back({mode, c});
+}
+
+void Scene::DoHeld(bool onlyChanged) {
+  if (heldOps_.empty()) return;
+  const int rows = back_.height;
+  rowsToDo_.assign(static_cast<size_t>(rows), 1);
+  auto mark = [this, rows](const Clipped& c) {
+    std::fill(rowsToDo_.begin() + std::clamp(c.dy, 0, rows), rowsToDo_.begin() + std::clamp(c.dy + c.height, 0, rows), 1);
+  };
+  if (onlyChanged && rowsFresh_.size() == rowsToDo_.size() && lastOps_.size() == heldOps_.size()) {
+    for (int y = 0; y < rows; ++y) rowsToDo_[y] = !rowsFresh_[y];
+    for (size_t k = 0; k < heldOps_.size(); ++k) {
+      if (heldOps_[k] == lastOps_[k]) continue;
+      mark(heldOps_[k].where);
+      mark(lastOps_[k].where);
+    }
+  }
+  doingHeld_ = true;
+  for (int y = 0; y < rows;) {
+    if (!rowsToDo_[y]) {
+      ++y;
+      continue;
+    }
+    const int first = y;
+    while (y < rows && rowsToDo_[y]) ++y;
+    for (const HeldOp& op : heldOps_) {
+      const int top = std::max(first, op.where.dy), bottom = std::min(y, op.where.dy + op.where.height);
+      if (top >= bottom) continue;
+      Clipped part = op.where;
+      part.sy += top - op.where.dy;
+      part.dy = top;
+      part.height = bottom - top;
+      if (op.mode == kHeldErase) {
+        RunErase(part);
+      } else {
+        RunDraw(op.mode, part);
+      }
+    }
+  }
+  doingHeld_ = false;
+}
+
+void Scene::BreakTick() {
+  DoHeld(false);
+  heldOps_.clear();
+  brokenTick_ = true;
+  lastValid_ = false;
+}
+
+void Scene::LayersWritten() {
+  if (!heldOps_.empty()) BreakTick();
+  lastValid_ = false;
+}
+
+void Scene::BeforeDrawing(std::span<const CanvasTouch> touches) {
+  if (doingHeld_) return;
+  for (const CanvasTouch& t : touches) {
+    if (!t.canvas || !t.canvas->bits) continue;
+    const uint8_t* bits = t.canvas->bits;
+    const bool sheet = bits == spriteBits_.data() || bits == maskBits_.data();
+    const bool back = bits == backBits_.data();
+    const bool layer = back || bits == backgroundBits_.data() || bits == cleanBits_.data();
+    // The held list writes the back buffer and reads the rest: what reads
+    // the back buffer or writes anything it reads comes after it.
+    if (!back && !((layer || sheet) && t.written)) continue;
+    if (!heldOps_.empty()) BreakTick();
+    if (sheet) {
+      lastValid_ = false;
+    } else if (t.written) {
+      const int rows = static_cast<int>(rowsFresh_.size());
+      std::fill(rowsFresh_.begin() + std::clamp(t.area.top, 0, rows), rowsFresh_.begin() + std::clamp(t.area.bottom, 0, rows), 0);
+    }
   }
 }
 
@@ -393,7 +513,7 @@ void Scene::TakeOff(int i) {
 void Scene::RedrawKeyed(int i) {
   ActorSlot& s = slots_[i];
   if (s.pattern == config_.noPattern) return;
-  Blit(kBlitKeyed, ClipToCanvas(s.pattern, s.prevX, s.prevY), &sprites_, &back_, nullptr);
+  DrawOnBack(kBlitKeyed, ClipToCanvas(s.pattern, s.prevX, s.prevY));
 }
 
 void Scene::RedrawInMode(int i) {
@@ -420,6 +540,7 @@ void Scene::RemoveFrame(int i) {
 }
 
 void Scene::ClearPicture() {
+  LayersWritten();
   std::fill(backBits_.begin(), backBits_.end(), 1);
   std::fill(backgroundBits_.begin(), backgroundBits_.end(), 1);
   std::fill(cleanBits_.begin(), cleanBits_.end(), 1);
