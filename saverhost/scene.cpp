@@ -398,6 +398,8 @@ void Scene::DoHeld(bool onlyChanged) {
       mark(lastOps_[k].where);
     }
   }
+  for (const HeldOp& op : heldOps_)
+    for (int y = op.where.dy; y < op.where.dy + op.where.height; ++y) rowsKept_ += !rowsToDo_[y];
   doingHeld_ = true;
   for (int y = 0; y < rows;) {
     if (!rowsToDo_[y]) {

@@ -155,6 +155,8 @@ class Scene : private DrawingWatcher {
   const formats::Canvas& maskSheet() const { return masks_; }
   std::span<const Pattern> patterns() const { return patterns_; }
   Display& display() { return display_; }
+  // Settled frames: how many rows of frames' erases and drawings were left as they were.
+  uint64_t rowsKept() const { return rowsKept_; }
 
   // --- operations of the scene's own code ---
   void InvalidateArea(int x, int y, int width, int height);
@@ -305,6 +307,7 @@ class Scene : private DrawingWatcher {
   bool doingHeld_ = false;
   std::vector<uint8_t> rowsFresh_;  // per back-buffer row: holds lastOps_ done, nothing since
   std::vector<uint8_t> rowsToDo_;
+  uint64_t rowsKept_ = 0;
   bool inTick_ = false;
 
   std::vector<ActorSlot> slots_;
