@@ -363,11 +363,17 @@ void Scene::RunErase(const Clipped& c) {
 // Each erase and drawing of a frame gives every pixel it covers either a
 // value from the sheets and the background or leaves it, so a list of them
 // done twice over gives what it gave once. A tick's list is held and done at
-// the tick's end row by row: a row is left as it is when the list is the
-// last tick's but for entries that do not cover the row, and nothing else
-// has drawn on the row or on its background since (the sheets unchanged).
-// Anything else that draws on the layers in the middle of a tick has the
-// list done at once, in order.
+// the tick's end only where it differs from the last tick's list (entries
+// compared in order) or where something else has drawn on the back buffer or
+// its background since; elsewhere the pixels already are what it gives.
+// Anything else that draws on the back buffer in the middle of a tick, or
+// writes what the list reads, has the list done at once, in order.
+
+namespace {
+
+platform::Rect SceneClippedArea(const Scene::Clipped& c) { return platform::Rect::FromXYWH(c.dx, c.dy, c.width, c.height); }
+
+}  // namespace
 
 void Scene::RunDraw(int mode, const Clipped& c) {
   if ((mode & 0xFF) == kBlitCompose) {
@@ -385,36 +391,63 @@ void Scene::DrawOnBack(int mode, const Clipped& c) {
 
 void Scene::DoHeld(bool onlyChanged) {
   if (heldOps_.empty()) return;
-  const int rows = back_.height;
-  rowsToDo_.assign(static_cast<size_t>(rows), 1);
-  auto mark = [this, rows](const Clipped& c) {
-    std::fill(rowsToDo_.begin() + std::clamp(c.dy, 0, rows), rowsToDo_.begin() + std::clamp(c.dy + c.height, 0, rows), 1);
+  // Where the list must be done: where an entry differs from the last
+  // tick's (its place then and now) and the rows drawn on since.
+  std::vector<platform::Rect>& todo = heldAreas_;
+  todo.clear();
+  auto add = [&todo](platform::Rect r) {
+    if (r.Empty()) return;
+    // Areas that overlap more than they add are done as one.
+    for (size_t k = 0; k < todo.size(); ++k) {
+      const platform::Rect u = todo[k].Union(r);
+      const int64_t area = int64_t{u.Width()} * u.Height();
+      if (area <= int64_t{todo[k].Width()} * todo[k].Height() + int64_t{r.Width()} * r.Height()) {
+        todo.erase(todo.begin() + static_cast<std::ptrdiff_t>(k));
+        r = u;
+        k = static_cast<size_t>(-1);
+      }
+    }
+    todo.push_back(r);
   };
-  if (onlyChanged && rowsFresh_.size() == rowsToDo_.size() && lastOps_.size() == heldOps_.size()) {
-    for (int y = 0; y < rows; ++y) rowsToDo_[y] = !rowsFresh_[y];
+  const platform::Rect canvas{0, 0, back_.stride, back_.height};
+  if (onlyChanged && rowsFresh_.size() == static_cast<size_t>(back_.height) && lastOps_.size() == heldOps_.size()) {
+    for (int y = 0; y < back_.height;) {
+      if (rowsFresh_[y]) {
+        ++y;
+        continue;
+      }
+      const int first = y;
+      while (y < back_.height && !rowsFresh_[y]) ++y;
+      add({0, first, back_.stride, y});
+    }
     for (size_t k = 0; k < heldOps_.size(); ++k) {
       if (heldOps_[k] == lastOps_[k]) continue;
-      mark(heldOps_[k].where);
-      mark(lastOps_[k].where);
+      add(SceneClippedArea(heldOps_[k].where));
+      add(SceneClippedArea(lastOps_[k].where));
     }
+  } else {
+    todo.push_back(canvas);
   }
-  for (const HeldOp& op : heldOps_)
-    for (int y = op.where.dy; y < op.where.dy + op.where.height; ++y) rowsKept_ += !rowsToDo_[y];
+  // Each entry gives a pixel a value or leaves it, so where areas overlap,
+  // doing the list there twice gives what doing it once gives.
+  int64_t all = 0, done = 0;
   doingHeld_ = true;
-  for (int y = 0; y < rows;) {
-    if (!rowsToDo_[y]) {
-      ++y;
-      continue;
-    }
-    const int first = y;
-    while (y < rows && rowsToDo_[y]) ++y;
+  for (const HeldOp& op : heldOps_) {
+    const platform::Rect where = SceneClippedArea(op.where);
+    all += int64_t{where.Width()} * where.Height();
+  }
+  for (const platform::Rect& area : todo) {
     for (const HeldOp& op : heldOps_) {
-      const int top = std::max(first, op.where.dy), bottom = std::min(y, op.where.dy + op.where.height);
-      if (top >= bottom) continue;
+      const platform::Rect r = SceneClippedArea(op.where).Intersect(area);
+      if (r.Empty()) continue;
       Clipped part = op.where;
-      part.sy += top - op.where.dy;
-      part.dy = top;
-      part.height = bottom - top;
+      part.sx += r.left - op.where.dx;
+      part.sy += r.top - op.where.dy;
+      part.dx = r.left;
+      part.dy = r.top;
+      part.width = r.Width();
+      part.height = r.Height();
+      done += int64_t{r.Width()} * r.Height();
       if (op.mode == kHeldErase) {
         RunErase(part);
       } else {
@@ -423,6 +456,7 @@ void Scene::DoHeld(bool onlyChanged) {
     }
   }
   doingHeld_ = false;
+  pixelsKept_ += static_cast<uint64_t>(std::max<int64_t>(0, all - done));
 }
 
 void Scene::BreakTick() {

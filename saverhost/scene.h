@@ -155,8 +155,8 @@ class Scene : private DrawingWatcher {
   const formats::Canvas& maskSheet() const { return masks_; }
   std::span<const Pattern> patterns() const { return patterns_; }
   Display& display() { return display_; }
-  // Settled frames: how many rows of frames' erases and drawings were left as they were.
-  uint64_t rowsKept() const { return rowsKept_; }
+  // Settled frames: how many pixels of frames' erases and drawings were left as they were.
+  uint64_t pixelsKept() const { return pixelsKept_; }
 
   // --- operations of the scene's own code ---
   void InvalidateArea(int x, int y, int width, int height);
@@ -284,8 +284,8 @@ class Scene : private DrawingWatcher {
 
   // Settled frames (SceneConfig::settledFramesStay). Within a tick the
   // erases and drawings of frames on the back buffer are held in a list and
-  // done at its end, row by row: a row whose list is the previous tick's,
-  // untouched since, is left as it is.
+  // done at its end only where the list differs from the previous tick's or
+  // something else drew since.
   struct HeldOp {
     int mode = 0;  // a blit mode, or kHeldErase
     Clipped where;
@@ -295,7 +295,7 @@ class Scene : private DrawingWatcher {
   void BeforeDrawing(std::span<const CanvasTouch> touches) override;
   void RunErase(const Clipped& c);
   void RunDraw(int mode, const Clipped& c);
-  // Does the held list: only the rows that changed, or all of it.
+  // Does the held list: only where it changed, or all of it.
   void DoHeld(bool onlyChanged);
   // The held list done at once, in the middle of a tick: the next tick does all of its list.
   void BreakTick();
@@ -306,8 +306,8 @@ class Scene : private DrawingWatcher {
   bool brokenTick_ = false;  // the held list was done before the tick's end
   bool doingHeld_ = false;
   std::vector<uint8_t> rowsFresh_;  // per back-buffer row: holds lastOps_ done, nothing since
-  std::vector<uint8_t> rowsToDo_;
-  uint64_t rowsKept_ = 0;
+  std::vector<platform::Rect> heldAreas_;
+  uint64_t pixelsKept_ = 0;
   bool inTick_ = false;
 
   std::vector<ActorSlot> slots_;

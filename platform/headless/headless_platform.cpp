@@ -1,5 +1,6 @@
 #include "platform/headless/headless_platform.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -588,13 +589,43 @@ void HeadlessPlatform::DrawIndexed(const PaintSession& session, const IndexedVie
   const int32_t fbw = w->screen.Width();
   Rect client{0, 0, fbw, w->screen.Height()};
   Rect picture = Rect::FromXYWH(dest.x, dest.y, src.width, src.height);
+  std::vector<Rect>& parts = paintParts_;
+  parts.clear();
   for (const Rect& c : session.clip) {
     Rect r = c.Intersect(client).Intersect(picture);
     if (r.Empty()) continue;
-    for (int32_t y = r.top; y < r.bottom; ++y)
-      std::memcpy(w->indices.data() + static_cast<size_t>(y) * fbw + r.left, src.Row(y - dest.y) + (r.left - dest.x),
-                  static_cast<size_t>(r.Width()));
+    parts.push_back(r);
     AddPendingPiece(*w, r);
+  }
+  // The clip's rectangles often overlap (a frame's area and those of the
+  // actors on it): every pixel is copied once, band by band.
+  std::vector<int32_t>& edges = paintEdges_;
+  edges.clear();
+  for (const Rect& r : parts) {
+    edges.push_back(r.top);
+    edges.push_back(r.bottom);
+  }
+  std::sort(edges.begin(), edges.end());
+  edges.erase(std::unique(edges.begin(), edges.end()), edges.end());
+  std::vector<std::pair<int32_t, int32_t>>& spans = paintSpans_;
+  for (size_t b = 0; b + 1 < edges.size(); ++b) {
+    const int32_t top = edges[b], bottom = edges[b + 1];
+    spans.clear();
+    for (const Rect& r : parts)
+      if (r.top <= top && r.bottom >= bottom) spans.emplace_back(r.left, r.right);
+    std::sort(spans.begin(), spans.end());
+    size_t merged = 0;
+    for (const auto& s : spans) {
+      if (merged > 0 && s.first <= spans[merged - 1].second) {
+        spans[merged - 1].second = std::max(spans[merged - 1].second, s.second);
+      } else {
+        spans[merged++] = s;
+      }
+    }
+    for (int32_t y = top; y < bottom; ++y)
+      for (size_t k = 0; k < merged; ++k)
+        std::memcpy(w->indices.data() + static_cast<size_t>(y) * fbw + spans[k].first, src.Row(y - dest.y) + (spans[k].first - dest.x),
+                    static_cast<size_t>(spans[k].second - spans[k].first));
   }
   // Many pieces that overlap only in part: converted now, so that the list stays short.
   if (w->indicesPending.size() > kMaxPendingPieces) SettlePaints(*w);

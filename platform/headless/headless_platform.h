@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/headless/box_report.h"
@@ -229,6 +230,10 @@ class HeadlessPlatform final : public Platform, private WindowSystem, private Di
   // Mutable: looking at a framebuffer first brings it up to date with the primary.
   mutable HeadlessSurfaces surfaces_{*this};
   HeadlessSound sound_{clock_, options()};
+  // Scratch of DrawIndexed, kept to spare allocations on every paint.
+  std::vector<Rect> paintParts_;
+  std::vector<int32_t> paintEdges_;
+  std::vector<std::pair<int32_t, int32_t>> paintSpans_;
 };
 
 }  // namespace platform::headless

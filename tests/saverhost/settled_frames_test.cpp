@@ -75,10 +75,10 @@ TEST_F(SettledFramesTest, LeavingSettledRowsShowsWhatDrawingThemAgainShows) {
     const testsupport::PixelDiff d = testsupport::CompareRows(settled->backBuffer(), testsupport::CanvasRows(plain->backBuffer()));
     ASSERT_EQ(d.count, 0) << "tick " << tick << ": first at " << d.x << "," << d.y << " got " << d.got << " want " << d.want;
   }
-  // Rows were really left: the waiting frames' rows, where the passer is not.
-  // Of about 160 rows erased or drawn a tick, at least a quarter.
-  EXPECT_GT(settled->rowsKept(), 120u * 160u / 4);
-  EXPECT_EQ(plain->rowsKept(), 0u);
+  // Pixels were really left: the waiting frames', where the passer is not. Of
+  // about 6,400 erased or drawn a tick, at least a quarter.
+  EXPECT_GT(settled->pixelsKept(), 120u * 6400u / 4);
+  EXPECT_EQ(plain->pixelsKept(), 0u);
 }
 
 }  // namespace
