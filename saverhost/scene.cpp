@@ -125,6 +125,7 @@ int Scene::Init(bool preview) {
     clean_ = {cleanBits_.data(), static_cast<uint16_t>(stride), static_cast<uint16_t>(h)};
   }
   rowsFresh_.assign(static_cast<size_t>(h), 0);
+  shownArea_ = platform::Rect{0, 0, stride, h}.Intersect(client);
   lastValid_ = false;
   bool started = preview ? StartPreview() : StartFull();
   if (!started) return 0;
@@ -134,6 +135,29 @@ int Scene::Init(bool preview) {
 void Scene::Paint(const platform::PaintSession& session) {
   if (!heldOps_.empty()) BreakTick();
   display_.PaintCanvas(session, back_);
+  // What the paint covered is shown now.
+  for (const platform::Rect& c : session.clip)
+    if (c.Intersect(shownArea_) == shownArea_) {
+      unshownAll_ = false;
+      unshown_.clear();
+    }
+  for (const platform::Rect& c : session.clip) {
+    if (unshownAll_) break;
+    // What is left of each changed part around the painted rectangle.
+    unshownPieces_.swap(unshown_);
+    unshown_.clear();
+    for (const platform::Rect& u : unshownPieces_) {
+      const platform::Rect cut = u.Intersect(c);
+      if (cut.Empty()) {
+        AddUnshown(u);
+        continue;
+      }
+      AddUnshown({u.left, u.top, u.right, cut.top});
+      AddUnshown({u.left, cut.bottom, u.right, u.bottom});
+      AddUnshown({u.left, cut.top, cut.left, cut.bottom});
+      AddUnshown({cut.right, cut.top, u.right, cut.bottom});
+    }
+  }
 }
 
 bool Scene::LoadSheets(uint32_t picture, uint32_t mask, uint8_t* palette, uint8_t* maskPalette) {
@@ -188,8 +212,7 @@ void Scene::Tick() {
     heldOps_.clear();
     std::fill(rowsFresh_.begin(), rowsFresh_.end(), 1);
   }
-  for (int i = 0; i < n; ++i)
-    if (slots_[i].state != kSlotFree) InvalidateSlotArea(dirty_[i]);
+  InvalidateSlotAreas();
   platform_.windows().Update(window_);
 }
 
@@ -200,10 +223,62 @@ void Scene::InvalidateArea(int x, int y, int width, int height) {
 
 // A slot's area, widened by the scene's margin and clamped to the canvas
 // (near the left or top edge the widened area starts at 0, not beyond it).
-void Scene::InvalidateSlotArea(const platform::Rect& r) {
-  if (r.Empty()) return;
+platform::Rect Scene::SlotArea(const platform::Rect& r) const {
+  if (r.Empty()) return {};
   const int m = std::clamp(config_.invalidationMargin, 0, 256);
-  InvalidateArea(r.left - m, r.top - m, r.Width() + 2 * m, r.Height() + 2 * m);
+  return platform::Rect::FromXYWH(r.left - m, r.top - m, r.Width() + 2 * m, r.Height() + 2 * m).Intersect({0, 0, back_.stride, back_.height});
+}
+
+void Scene::InvalidateSlotArea(const platform::Rect& r) {
+  const platform::Rect a = SlotArea(r);
+  if (!a.Empty()) platform_.windows().Invalidate(window_, a);
+}
+
+// Every tick repaints the areas of the live slots. With settled frames only
+// their parts that changed since they were last painted: elsewhere the
+// window shows them already. (As many pieces as slots at most, or the whole
+// areas: the window system merges long lists of pieces into one box.)
+void Scene::InvalidateSlotAreas() {
+  const int n = static_cast<int>(slots_.size());
+  if (config_.settledFramesStay && !unshownAll_) {
+    unshownPieces_.clear();
+    int live = 0;
+    for (int i = 0; i < n; ++i) {
+      if (slots_[i].state == kSlotFree) continue;
+      const platform::Rect a = SlotArea(dirty_[i]);
+      live += !a.Empty();
+      for (const platform::Rect& u : unshown_) {
+        const platform::Rect piece = a.Intersect(u);
+        if (piece.Empty()) continue;
+        // Areas overlap (actors on each other): a piece inside another is repainted with it.
+        const auto holds = [](const platform::Rect& outer, const platform::Rect& inner) { return outer.Intersect(inner) == inner; };
+        if (std::any_of(unshownPieces_.begin(), unshownPieces_.end(), [&](const platform::Rect& q) { return holds(q, piece); })) continue;
+        std::erase_if(unshownPieces_, [&](const platform::Rect& q) { return holds(piece, q); });
+        unshownPieces_.push_back(piece);
+      }
+    }
+    if (static_cast<int>(unshownPieces_.size()) <= live) {
+      for (const platform::Rect& piece : unshownPieces_) platform_.windows().Invalidate(window_, piece);
+      return;
+    }
+  }
+  for (int i = 0; i < n; ++i)
+    if (slots_[i].state != kSlotFree) InvalidateSlotArea(dirty_[i]);
+}
+
+void Scene::AddUnshown(const platform::Rect& changed) {
+  const platform::Rect r = changed.Intersect(shownArea_);
+  if (unshownAll_ || r.Empty()) return;
+  for (platform::Rect& u : unshown_) {
+    if (u.Intersect(r) == r) return;
+    if (r.Intersect(u) == u) u = {};
+  }
+  std::erase_if(unshown_, [](const platform::Rect& u) { return u.Empty(); });
+  unshown_.push_back(r);
+  if (unshown_.size() > 64) {
+    unshown_.clear();
+    unshownAll_ = true;
+  }
 }
 
 void Scene::SetupSlot(int i, std::span<const uint8_t> script) {
@@ -448,6 +523,7 @@ void Scene::DoHeld(bool onlyChanged) {
       part.width = r.Width();
       part.height = r.Height();
       done += int64_t{r.Width()} * r.Height();
+      AddUnshown(r);
       if (op.mode == kHeldErase) {
         RunErase(part);
       } else {
@@ -469,6 +545,7 @@ void Scene::BreakTick() {
 void Scene::LayersWritten() {
   if (!heldOps_.empty()) BreakTick();
   lastValid_ = false;
+  unshownAll_ = true;
 }
 
 void Scene::BeforeDrawing(std::span<const CanvasTouch> touches) {
@@ -486,6 +563,7 @@ void Scene::BeforeDrawing(std::span<const CanvasTouch> touches) {
     if (sheet) {
       lastValid_ = false;
     } else if (t.written) {
+      if (back) AddUnshown(t.area);
       const int rows = static_cast<int>(rowsFresh_.size());
       std::fill(rowsFresh_.begin() + std::clamp(t.area.top, 0, rows), rowsFresh_.begin() + std::clamp(t.area.bottom, 0, rows), 0);
     }

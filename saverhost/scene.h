@@ -277,7 +277,9 @@ class Scene : private DrawingWatcher {
   void Step(int slot, bool afterRestart);
   void Move(ActorSlot& s, int32_t dx, int32_t dy);
   platform::Rect PatternRect(int pattern, int32_t x, int32_t y) const;
+  platform::Rect SlotArea(const platform::Rect& r) const;
   void InvalidateSlotArea(const platform::Rect& r);
+  void InvalidateSlotAreas();
   void Blit(int mode, const Clipped& c, const formats::Canvas* a, const formats::Canvas* b, const formats::Canvas* c2);
   void CopyMiddleToBack(const Clipped& c);
   void Draw(ActorSlot& s, int pattern, int32_t x, int32_t y, int mode);
@@ -307,6 +309,12 @@ class Scene : private DrawingWatcher {
   bool doingHeld_ = false;
   std::vector<uint8_t> rowsFresh_;  // per back-buffer row: holds lastOps_ done, nothing since
   std::vector<platform::Rect> heldAreas_;
+  // Parts of the back buffer changed since they were last painted (all of it
+  // when the list would grow long or a layer was written directly).
+  void AddUnshown(const platform::Rect& r);
+  std::vector<platform::Rect> unshown_, unshownPieces_;
+  bool unshownAll_ = true;
+  platform::Rect shownArea_;  // the part of the back buffer the window shows
   uint64_t pixelsKept_ = 0;
   bool inTick_ = false;
 

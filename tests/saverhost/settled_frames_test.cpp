@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <set>
+
 #include "tests/saverhost/scene_fixture.h"
 #include "tests/support/pixels.h"
 
@@ -9,11 +13,27 @@ namespace {
 using testing::ProbeScene;
 using testing::SceneTest;
 
-// The same scene twice, once leaving settled frames as they are: both must
-// show the same back buffer after every tick. Actors wait over each other in
+// A window that shows a scene's back buffer.
+class SceneWindow : public platform::WindowHandler {
+ public:
+  explicit SceneWindow(platform::Platform& p) : p_(p) {}
+  int64_t OnMessage(const platform::Message& m) override {
+    if (m.type != platform::MsgType::Paint) return p_.windows().DefaultHandler(m);
+    platform::PaintSession s = p_.windows().BeginPaint(m.window);
+    if (scene) scene->Paint(s);
+    p_.windows().EndPaint(s);
+    return 0;
+  }
+  platform::Platform& p_;
+  Scene* scene = nullptr;
+};
+
+// The same scene twice, once leaving settled frames as they are (and
+// repainting only what changed): both must have the same back buffer and
+// show the same window after every tick. Actors wait over each other in
 // the three ways a frame is drawn, one passes through them all, and the
 // background is stamped under them now and then, in the middle of a tick and
-// between ticks, and the sheet changes.
+// between ticks, and the sheet and the back buffer change between ticks.
 class SettledFramesTest : public SceneTest {
  protected:
   std::unique_ptr<ProbeScene> MakeWith(bool settled, platform::WindowId w) {
@@ -59,9 +79,17 @@ class SettledFramesTest : public SceneTest {
 TEST_F(SettledFramesTest, LeavingSettledRowsShowsWhatDrawingThemAgainShows) {
   platform::WindowSpec spec;
   spec.kind = platform::WindowKind::FullScreen;
-  const platform::WindowId second = p->windows().Create(spec, &handler);
-  auto plain = MakeWith(false, window);
+  SceneWindow plainWindow(*p), settledWindow(*p);
+  const platform::WindowId first = p->windows().Create(spec, &plainWindow);
+  const platform::WindowId second = p->windows().Create(spec, &settledWindow);
+  auto plain = MakeWith(false, first);
   auto settled = MakeWith(true, second);
+  plainWindow.scene = plain.get();
+  settledWindow.scene = settled.get();
+  std::array<uint8_t, 1024> colours{};
+  for (int i = 0; i < 256; ++i) colours[i * 4] = colours[i * 4 + 1] = colours[i * 4 + 2] = static_cast<uint8_t>(i);
+  for (platform::WindowId w : {first, second}) p->windows().Show(w, true);
+  for (ProbeScene* s : {plain.get(), settled.get()}) s->display().SetPalette(colours.data());
   for (int tick = 1; tick <= 120; ++tick) {
     // Between ticks too: the background changes under a waiting frame.
     if (tick % 17 == 0)
@@ -70,11 +98,24 @@ TEST_F(SettledFramesTest, LeavingSettledRowsShowsWhatDrawingThemAgainShows) {
     if (tick % 23 == 0)
       for (ProbeScene* s : {plain.get(), settled.get()})
         s->display().Blit(kBlitCopy, 50, 0, 10, 10, &s->spriteSheet(), 5 + tick % 40, 20, &s->spriteSheet(), nullptr);
+    // And the back buffer itself, across the edge of a waiting frame's area
+    // and in the passer's way: the window shows it only where an area is
+    // repainted.
+    if (tick == 5)
+      for (ProbeScene* s : {plain.get(), settled.get()})
+        s->display().Blit(kBlitCopy, 0, 10, 30, 20, &s->spriteSheet(), 90, 100, &s->backBuffer(), nullptr);
     plain->Tick();
     settled->Tick();
     const testsupport::PixelDiff d = testsupport::CompareRows(settled->backBuffer(), testsupport::CanvasRows(plain->backBuffer()));
     ASSERT_EQ(d.count, 0) << "tick " << tick << ": first at " << d.x << "," << d.y << " got " << d.got << " want " << d.want;
+    const std::vector<uint32_t>& shown = *p->Framebuffer(second);
+    const std::vector<uint32_t>& want = *p->Framebuffer(first);
+    const auto at = std::mismatch(shown.begin(), shown.end(), want.begin()).first - shown.begin();
+    ASSERT_EQ(at, static_cast<std::ptrdiff_t>(shown.size())) << "tick " << tick << ": window differs at " << at % 640 << "," << at / 640;
   }
+  // The windows showed the scene (the background's shades and the frames).
+  const std::vector<uint32_t>& shown = *p->Framebuffer(second);
+  EXPECT_GT(std::set<uint32_t>(shown.begin(), shown.end()).size(), 30u);
   // Pixels were really left: the waiting frames', where the passer is not. Of
   // about 6,400 erased or drawn a tick, at least a quarter.
   EXPECT_GT(settled->pixelsKept(), 120u * 6400u / 4);
