@@ -110,8 +110,10 @@ TEST_F(SettledFramesTest, LeavingSettledRowsShowsWhatDrawingThemAgainShows) {
     ASSERT_EQ(d.count, 0) << "tick " << tick << ": first at " << d.x << "," << d.y << " got " << d.got << " want " << d.want;
     const std::vector<uint32_t>& shown = *p->Framebuffer(second);
     const std::vector<uint32_t>& want = *p->Framebuffer(first);
-    const auto at = std::mismatch(shown.begin(), shown.end(), want.begin()).first - shown.begin();
-    ASSERT_EQ(at, static_cast<std::ptrdiff_t>(shown.size())) << "tick " << tick << ": window differs at " << at % 640 << "," << at / 640;
+    if (shown != want) {
+      const auto at = std::mismatch(shown.begin(), shown.end(), want.begin()).first - shown.begin();
+      FAIL() << "tick " << tick << ": window differs at " << at % 640 << "," << at / 640;
+    }
   }
   // The windows showed the scene (the background's shades and the frames).
   const std::vector<uint32_t>& shown = *p->Framebuffer(second);
