@@ -33,14 +33,19 @@ void RunHeadless(benchmark::State& state, const char* program, const char* mode)
   void name(benchmark::State& state) { RunHeadless(state, program, mode); }                         \
   BENCHMARK(name)->Arg(1)->Arg(24)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond)
 
+OXA_HEADLESS_RUN(BM_Bowling, "bowling", "/s");
+OXA_HEADLESS_RUN(BM_Fishing, "fishing", "/s");
 OXA_HEADLESS_RUN(BM_Flowers, "flowers", "/s");
 OXA_HEADLESS_RUN(BM_Graffiti, "graffiti", "/s");
 OXA_HEADLESS_RUN(BM_Nothrow, "nothrow", "/s");
 OXA_HEADLESS_RUN(BM_Skill, "skill", "/s");
 OXA_HEADLESS_RUN(BM_Batting, "batting", "/s");
+OXA_HEADLESS_RUN(BM_Kindness, "kindness", "/s");
 OXA_HEADLESS_RUN(BM_Running, "running", "/s");
 OXA_HEADLESS_RUN(BM_Msgboard, "msgboard", "/s");
+OXA_HEADLESS_RUN(BM_Worktime, "worktime", "/s");
 OXA_HEADLESS_RUN(BM_TilePuzzle, "tilepuzzle", "/s");
+OXA_HEADLESS_RUN(BM_Opening, "ovt", "/s");
 OXA_HEADLESS_RUN(BM_Launcher, "launcher", "");
 OXA_HEADLESS_RUN(BM_TestSaver, "testsaver", "/s");
 

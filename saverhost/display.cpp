@@ -136,6 +136,10 @@ void Display::FadeStep() {
 }
 
 bool Display::DecodePicture(std::span<const uint8_t> picture, formats::Canvas& canvas, uint8_t* paletteTable, int x, int y) {
+  if (watcher_) {
+    const CanvasTouch whole{&canvas, {0, 0, canvas.stride, canvas.height}, true};
+    watcher_->BeforeDrawing({&whole, 1});
+  }
   return formats::DecodePicture(decoder_, picture, canvas, std::span<uint8_t, formats::kGp8PaletteBytes>(paletteTable, formats::kGp8PaletteBytes),
                                   x, y);
 }
@@ -154,6 +158,12 @@ void Display::Blit(int mode, int sx, int sy, int width, int height, const format
   width &= 0xFFFF;
   height &= 0xFFFF;
   if (width == 0 || height == 0) return;
+  if (watcher_) {
+    const platform::Rect from = platform::Rect::FromXYWH(sx, sy, width, height), to = platform::Rect::FromXYWH(dx, dy, width, height);
+    const bool twoSources = (mode & 0xFF) == kBlitCompose || (mode & 0xFF) == kBlitMasked;
+    const CanvasTouch touches[3] = {{a, from, false}, {b, to, !twoSources}, {twoSources ? c : nullptr, to, true}};
+    watcher_->BeforeDrawing(touches);
+  }
   switch (mode & 0xFF) {
     case kBlitCopy:
       if (!a || !b || !RectInside(*a, sx, sy, width, height) || !RectInside(*b, dx, dy, width, height)) return;

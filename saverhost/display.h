@@ -28,6 +28,21 @@ struct ScreenPalette {
 
 enum BlitMode : uint8_t { kBlitCopy = 0, kBlitKeyed = 1, kBlitCompose = 6, kBlitMasked = 7 };
 
+// A part of a canvas a blit or a decode reads or writes.
+struct CanvasTouch {
+  const formats::Canvas* canvas = nullptr;
+  platform::Rect area;
+  bool written = false;
+};
+
+// Told before every blit and picture decode what it will touch, so that work
+// held back on those canvases is done first.
+class DrawingWatcher {
+ public:
+  virtual ~DrawingWatcher() = default;
+  virtual void BeforeDrawing(std::span<const CanvasTouch> touches) = 0;
+};
+
 class Display {
  public:
   static constexpr int kScratchRow = 32000;
@@ -66,6 +81,9 @@ class Display {
   void Blit(int mode, int sx, int sy, int width, int height, const formats::Canvas* a, int dx, int dy, const formats::Canvas* b,
             const formats::Canvas* c);
 
+  // Null for none; the watcher must outlive the display or be taken off.
+  void SetWatcher(DrawingWatcher* watcher) { watcher_ = watcher; }
+
   const ScreenPalette& palette() const { return palette_; }
   platform::ColorTable ColorTable() const;
 
@@ -81,6 +99,7 @@ class Display {
   platform::WindowId window_ = 0;
   int fadeFirst_ = 0;
   int fadeCount_ = 0;
+  DrawingWatcher* watcher_ = nullptr;
 };
 
 // True when the rectangle lies inside the canvas.

@@ -94,6 +94,7 @@ Scene::Scene(platform::Platform& platform, platform::WindowId window, SceneConfi
   for (auto& s : slots_) s.pattern = config_.noPattern;
   dirty_.assign(slots_.size(), platform::Rect{});
   dirtyTick_.assign(slots_.size(), kNoTick);
+  if (config_.settledFramesStay) display_.SetWatcher(this);
   if (config_.restartedFlags) restarted_.assign(slots_.size(), 0);
   // The sheets have a fixed size per saver and live as long as the scene.
   if (config_.sheetWidth && config_.sheetHeight) {
@@ -123,12 +124,41 @@ int Scene::Init(bool preview) {
     cleanBits_.assign(n, 1);
     clean_ = {cleanBits_.data(), static_cast<uint16_t>(stride), static_cast<uint16_t>(h)};
   }
+  rowsFresh_.assign(static_cast<size_t>(h), 0);
+  shownArea_ = platform::Rect{0, 0, stride, h}.Intersect(client);
+  lastValid_ = false;
   bool started = preview ? StartPreview() : StartFull();
   if (!started) return 0;
   return 1;
 }
 
-void Scene::Paint(const platform::PaintSession& session) { display_.PaintCanvas(session, back_); }
+void Scene::Paint(const platform::PaintSession& session) {
+  if (!heldOps_.empty()) BreakTick();
+  display_.PaintCanvas(session, back_);
+  // What the paint covered is shown now.
+  for (const platform::Rect& c : session.clip)
+    if (c.Intersect(shownArea_) == shownArea_) {
+      unshownAll_ = false;
+      unshown_.clear();
+    }
+  for (const platform::Rect& c : session.clip) {
+    if (unshownAll_) break;
+    // What is left of each changed part around the painted rectangle.
+    unshownPieces_.swap(unshown_);
+    unshown_.clear();
+    for (const platform::Rect& u : unshownPieces_) {
+      const platform::Rect cut = u.Intersect(c);
+      if (cut.Empty()) {
+        AddUnshown(u);
+        continue;
+      }
+      AddUnshown({u.left, u.top, u.right, cut.top});
+      AddUnshown({u.left, cut.bottom, u.right, u.bottom});
+      AddUnshown({u.left, cut.top, cut.left, cut.bottom});
+      AddUnshown({cut.right, cut.top, u.right, cut.bottom});
+    }
+  }
+}
 
 bool Scene::LoadSheets(uint32_t picture, uint32_t mask, uint8_t* palette, uint8_t* maskPalette) {
   auto pictureBytes = platform::FindResource(platform::ResourceKind::Picture, picture);
@@ -161,6 +191,9 @@ void Scene::Tick() {
     display_.FadeStep();
     return;
   }
+  inTick_ = true;
+  brokenTick_ = false;
+  heldOps_.clear();
   SceneTick();
   const int n = static_cast<int>(slots_.size());
   if (!(config_.erasePassFullScreenOnly && preview_)) {
@@ -171,8 +204,15 @@ void Scene::Tick() {
     int i = config_.reverseStepOrder ? n - 1 - k : k;
     if (slots_[i].state != kSlotFree) StepActor(i);
   }
-  for (int i = 0; i < n; ++i)
-    if (slots_[i].state != kSlotFree) InvalidateSlotArea(dirty_[i]);
+  inTick_ = false;
+  if (config_.settledFramesStay) {
+    DoHeld(!brokenTick_ && lastValid_);
+    lastValid_ = !brokenTick_;
+    std::swap(lastOps_, heldOps_);
+    heldOps_.clear();
+    std::fill(rowsFresh_.begin(), rowsFresh_.end(), 1);
+  }
+  InvalidateSlotAreas();
   platform_.windows().Update(window_);
 }
 
@@ -183,10 +223,62 @@ void Scene::InvalidateArea(int x, int y, int width, int height) {
 
 // A slot's area, widened by the scene's margin and clamped to the canvas
 // (near the left or top edge the widened area starts at 0, not beyond it).
-void Scene::InvalidateSlotArea(const platform::Rect& r) {
-  if (r.Empty()) return;
+platform::Rect Scene::SlotArea(const platform::Rect& r) const {
+  if (r.Empty()) return {};
   const int m = std::clamp(config_.invalidationMargin, 0, 256);
-  InvalidateArea(r.left - m, r.top - m, r.Width() + 2 * m, r.Height() + 2 * m);
+  return platform::Rect::FromXYWH(r.left - m, r.top - m, r.Width() + 2 * m, r.Height() + 2 * m).Intersect({0, 0, back_.stride, back_.height});
+}
+
+void Scene::InvalidateSlotArea(const platform::Rect& r) {
+  const platform::Rect a = SlotArea(r);
+  if (!a.Empty()) platform_.windows().Invalidate(window_, a);
+}
+
+// Every tick repaints the areas of the live slots. With settled frames only
+// their parts that changed since they were last painted: elsewhere the
+// window shows them already. (As many pieces as slots at most, or the whole
+// areas: the window system merges long lists of pieces into one box.)
+void Scene::InvalidateSlotAreas() {
+  const int n = static_cast<int>(slots_.size());
+  if (config_.settledFramesStay && !unshownAll_) {
+    unshownPieces_.clear();
+    int live = 0;
+    for (int i = 0; i < n; ++i) {
+      if (slots_[i].state == kSlotFree) continue;
+      const platform::Rect a = SlotArea(dirty_[i]);
+      live += !a.Empty();
+      for (const platform::Rect& u : unshown_) {
+        const platform::Rect piece = a.Intersect(u);
+        if (piece.Empty()) continue;
+        // Areas overlap (actors on each other): a piece inside another is repainted with it.
+        const auto holds = [](const platform::Rect& outer, const platform::Rect& inner) { return outer.Intersect(inner) == inner; };
+        if (std::any_of(unshownPieces_.begin(), unshownPieces_.end(), [&](const platform::Rect& q) { return holds(q, piece); })) continue;
+        std::erase_if(unshownPieces_, [&](const platform::Rect& q) { return holds(piece, q); });
+        unshownPieces_.push_back(piece);
+      }
+    }
+    if (static_cast<int>(unshownPieces_.size()) <= live) {
+      for (const platform::Rect& piece : unshownPieces_) platform_.windows().Invalidate(window_, piece);
+      return;
+    }
+  }
+  for (int i = 0; i < n; ++i)
+    if (slots_[i].state != kSlotFree) InvalidateSlotArea(dirty_[i]);
+}
+
+void Scene::AddUnshown(const platform::Rect& changed) {
+  const platform::Rect r = changed.Intersect(shownArea_);
+  if (unshownAll_ || r.Empty()) return;
+  for (platform::Rect& u : unshown_) {
+    if (u.Intersect(r) == r) return;
+    if (r.Intersect(u) == u) u = {};
+  }
+  std::erase_if(unshown_, [](const platform::Rect& u) { return u.Empty(); });
+  unshown_.push_back(r);
+  if (unshown_.size() > 64) {
+    unshown_.clear();
+    unshownAll_ = true;
+  }
 }
 
 void Scene::SetupSlot(int i, std::span<const uint8_t> script) {
@@ -293,10 +385,8 @@ void Scene::Draw(ActorSlot& s, int pattern, int32_t x, int32_t y, int mode) {
   if (mode == kDrawMiddle && config_.threeLayers) {
     Blit(kBlitKeyed, c, &sprites_, &background_, nullptr);
     CopyMiddleToBack(c);
-  } else if ((mode & 0xFF) == kBlitCompose) {
-    Blit(kBlitCompose, c, &sprites_, &background_, &back_);
   } else {
-    Blit(mode, c, &sprites_, &back_, nullptr);
+    DrawOnBack(mode, c);
   }
   s.mode = mode;
   s.onMiddle = mode == kDrawMiddle && config_.threeLayers;
@@ -329,10 +419,154 @@ void Scene::ErasePattern(int i) {
     // the middle layer shown in its rectangle.
     Blit(kBlitMasked, c, &masks_, &clean_, &background_);
     CopyMiddleToBack(c);
-  } else if (config_.maskSheet) {
+  } else if (config_.settledFramesStay && inTick_) {
+    if (c.width > 0 && c.height > 0) heldOps_.push_back({kHeldErase, c});
+  } else {
+    RunErase(c);
+  }
+}
+
+void Scene::RunErase(const Clipped& c) {
+  if (config_.maskSheet) {
     Blit(kBlitMasked, c, &masks_, &background_, &back_);
   } else {
     Blit(kBlitCopy, c, &background_, &back_, nullptr);
+  }
+}
+
+// --- settled frames ---
+// Each erase and drawing of a frame gives every pixel it covers either a
+// value from the sheets and the background or leaves it, so a list of them
+// done twice over gives what it gave once. A tick's list is held and done at
+// the tick's end only where it differs from the last tick's list (entries
+// compared in order) or where something else has drawn on the back buffer or
+// its background since; elsewhere the pixels already are what it gives.
+// Anything else that draws on the back buffer in the middle of a tick, or
+// writes what the list reads, has the list done at once, in order.
+
+namespace {
+
+platform::Rect SceneClippedArea(const Scene::Clipped& c) { return platform::Rect::FromXYWH(c.dx, c.dy, c.width, c.height); }
+
+}  // namespace
+
+void Scene::RunDraw(int mode, const Clipped& c) {
+  if ((mode & 0xFF) == kBlitCompose) {
+    Blit(kBlitCompose, c, &sprites_, &background_, &back_);
+  } else {
+    Blit(mode, c, &sprites_, &back_, nullptr);
+  }
+}
+
+void Scene::DrawOnBack(int mode, const Clipped& c) {
+  const bool holds = config_.settledFramesStay && inTick_ && ((mode & 0xFF) == kBlitCompose || mode == kBlitCopy || mode == kBlitKeyed);
+  if (!holds) return RunDraw(mode, c);
+  if (c.width > 0 && c.height > 0) heldOps_.push_back({mode, c});
+}
+
+void Scene::DoHeld(bool onlyChanged) {
+  if (heldOps_.empty()) return;
+  // Where the list must be done: where an entry differs from the last
+  // tick's (its place then and now) and the rows drawn on since.
+  std::vector<platform::Rect>& todo = heldAreas_;
+  todo.clear();
+  auto add = [&todo](platform::Rect r) {
+    if (r.Empty()) return;
+    // Areas that overlap more than they add are done as one.
+    for (size_t k = 0; k < todo.size(); ++k) {
+      const platform::Rect u = todo[k].Union(r);
+      const int64_t area = int64_t{u.Width()} * u.Height();
+      if (area <= int64_t{todo[k].Width()} * todo[k].Height() + int64_t{r.Width()} * r.Height()) {
+        todo.erase(todo.begin() + static_cast<std::ptrdiff_t>(k));
+        r = u;
+        k = static_cast<size_t>(-1);
+      }
+    }
+    todo.push_back(r);
+  };
+  const platform::Rect canvas{0, 0, back_.stride, back_.height};
+  if (onlyChanged && rowsFresh_.size() == static_cast<size_t>(back_.height) && lastOps_.size() == heldOps_.size()) {
+    for (int y = 0; y < back_.height;) {
+      if (rowsFresh_[y]) {
+        ++y;
+        continue;
+      }
+      const int first = y;
+      while (y < back_.height && !rowsFresh_[y]) ++y;
+      add({0, first, back_.stride, y});
+    }
+    for (size_t k = 0; k < heldOps_.size(); ++k) {
+      if (heldOps_[k] == lastOps_[k]) continue;
+      add(SceneClippedArea(heldOps_[k].where));
+      add(SceneClippedArea(lastOps_[k].where));
+    }
+  } else {
+    todo.push_back(canvas);
+  }
+  // Each entry gives a pixel a value or leaves it, so where areas overlap,
+  // doing the list there twice gives what doing it once gives.
+  int64_t all = 0, done = 0;
+  doingHeld_ = true;
+  for (const HeldOp& op : heldOps_) {
+    const platform::Rect where = SceneClippedArea(op.where);
+    all += int64_t{where.Width()} * where.Height();
+  }
+  for (const platform::Rect& area : todo) {
+    for (const HeldOp& op : heldOps_) {
+      const platform::Rect r = SceneClippedArea(op.where).Intersect(area);
+      if (r.Empty()) continue;
+      Clipped part = op.where;
+      part.sx += r.left - op.where.dx;
+      part.sy += r.top - op.where.dy;
+      part.dx = r.left;
+      part.dy = r.top;
+      part.width = r.Width();
+      part.height = r.Height();
+      done += int64_t{r.Width()} * r.Height();
+      AddUnshown(r);
+      if (op.mode == kHeldErase) {
+        RunErase(part);
+      } else {
+        RunDraw(op.mode, part);
+      }
+    }
+  }
+  doingHeld_ = false;
+  pixelsKept_ += static_cast<uint64_t>(std::max<int64_t>(0, all - done));
+}
+
+void Scene::BreakTick() {
+  DoHeld(false);
+  heldOps_.clear();
+  brokenTick_ = true;
+  lastValid_ = false;
+}
+
+void Scene::LayersWritten() {
+  if (!heldOps_.empty()) BreakTick();
+  lastValid_ = false;
+  unshownAll_ = true;
+}
+
+void Scene::BeforeDrawing(std::span<const CanvasTouch> touches) {
+  if (doingHeld_) return;
+  for (const CanvasTouch& t : touches) {
+    if (!t.canvas || !t.canvas->bits) continue;
+    const uint8_t* bits = t.canvas->bits;
+    const bool sheet = bits == spriteBits_.data() || bits == maskBits_.data();
+    const bool back = bits == backBits_.data();
+    const bool layer = back || bits == backgroundBits_.data() || bits == cleanBits_.data();
+    // The held list writes the back buffer and reads the rest: what reads
+    // the back buffer or writes anything it reads comes after it.
+    if (!back && !((layer || sheet) && t.written)) continue;
+    if (!heldOps_.empty()) BreakTick();
+    if (sheet) {
+      lastValid_ = false;
+    } else if (t.written) {
+      if (back) AddUnshown(t.area);
+      const int rows = static_cast<int>(rowsFresh_.size());
+      std::fill(rowsFresh_.begin() + std::clamp(t.area.top, 0, rows), rowsFresh_.begin() + std::clamp(t.area.bottom, 0, rows), 0);
+    }
   }
 }
 
@@ -393,7 +627,7 @@ void Scene::TakeOff(int i) {
 void Scene::RedrawKeyed(int i) {
   ActorSlot& s = slots_[i];
   if (s.pattern == config_.noPattern) return;
-  Blit(kBlitKeyed, ClipToCanvas(s.pattern, s.prevX, s.prevY), &sprites_, &back_, nullptr);
+  DrawOnBack(kBlitKeyed, ClipToCanvas(s.pattern, s.prevX, s.prevY));
 }
 
 void Scene::RedrawInMode(int i) {
@@ -420,6 +654,7 @@ void Scene::RemoveFrame(int i) {
 }
 
 void Scene::ClearPicture() {
+  LayersWritten();
   std::fill(backBits_.begin(), backBits_.end(), 1);
   std::fill(backgroundBits_.begin(), backgroundBits_.end(), 1);
   std::fill(cleanBits_.begin(), cleanBits_.end(), 1);

@@ -97,6 +97,13 @@ struct SceneConfig {
   // Pixels by which a slot's area is widened on every side before it is
   // invalidated (0 to 256; the widened area is clamped to the canvas).
   int invalidationMargin = 0;
+  // A frame erased and drawn again the same way at the same place, over a
+  // part of the back buffer nothing else has drawn on since it was last drawn
+  // so, would come out as the same pixels: it is left as it is. Erases in a
+  // tick are held back until something draws where they lie. The scene must
+  // call LayersWritten() before it writes a layer other than through the
+  // display's blits and decoding.
+  bool settledFramesStay = false;
 };
 
 // A script checked against the engine it runs on: items complete, an end or a
@@ -112,14 +119,15 @@ int ItemLength(uint16_t op, const SceneConfig& config, Engine engine);
 // react to one particular frame of a script.
 int PositionAfterDraw(std::span<const uint8_t> script, int pattern, const SceneConfig& config, Engine engine, int occurrence = 0);
 
-class Scene {
+class Scene : private DrawingWatcher {
  public:
   struct Clipped {
     int sx = 0, sy = 0, width = 0, height = 0, dx = 0, dy = 0;
+    friend bool operator==(const Clipped&, const Clipped&) = default;
   };
 
   Scene(platform::Platform& platform, platform::WindowId window, SceneConfig config);
-  virtual ~Scene() = default;
+  ~Scene() override = default;
   Scene(const Scene&) = delete;
   Scene& operator=(const Scene&) = delete;
 
@@ -147,6 +155,8 @@ class Scene {
   const formats::Canvas& maskSheet() const { return masks_; }
   std::span<const Pattern> patterns() const { return patterns_; }
   Display& display() { return display_; }
+  // Settled frames: how many pixels of frames' erases and drawings were left as they were.
+  uint64_t pixelsKept() const { return pixelsKept_; }
 
   // --- operations of the scene's own code ---
   void InvalidateArea(int x, int y, int width, int height);
@@ -174,6 +184,9 @@ class Scene {
   // window invalidated).
   void DrawIntoPicture(int pattern, int32_t x, int32_t y);
   void ClearPicture();
+  // Before the scene's own code writes the back buffer or the background
+  // directly: held erases are done and no frame counts as settled.
+  void LayersWritten();
   // Takes a slot's frame off the picture where it was drawn (repainted) and frees the slot.
   void RemoveFrame(int slot);
   void SetPatterns(std::span<const Pattern> patterns) { patterns_ = patterns; }
@@ -264,10 +277,46 @@ class Scene {
   void Step(int slot, bool afterRestart);
   void Move(ActorSlot& s, int32_t dx, int32_t dy);
   platform::Rect PatternRect(int pattern, int32_t x, int32_t y) const;
+  platform::Rect SlotArea(const platform::Rect& r) const;
   void InvalidateSlotArea(const platform::Rect& r);
+  void InvalidateSlotAreas();
   void Blit(int mode, const Clipped& c, const formats::Canvas* a, const formats::Canvas* b, const formats::Canvas* c2);
   void CopyMiddleToBack(const Clipped& c);
   void Draw(ActorSlot& s, int pattern, int32_t x, int32_t y, int mode);
+
+  // Settled frames (SceneConfig::settledFramesStay). Within a tick the
+  // erases and drawings of frames on the back buffer are held in a list and
+  // done at its end only where the list differs from the previous tick's or
+  // something else drew since.
+  struct HeldOp {
+    int mode = 0;  // a blit mode, or kHeldErase
+    Clipped where;
+    friend bool operator==(const HeldOp&, const HeldOp&) = default;
+  };
+  static constexpr int kHeldErase = -1;
+  void BeforeDrawing(std::span<const CanvasTouch> touches) override;
+  void RunErase(const Clipped& c);
+  void RunDraw(int mode, const Clipped& c);
+  // Does the held list: only where it changed, or all of it.
+  void DoHeld(bool onlyChanged);
+  // The held list done at once, in the middle of a tick: the next tick does all of its list.
+  void BreakTick();
+  // A slot's frame drawn on the back buffer with a blit mode (held in a tick).
+  void DrawOnBack(int mode, const Clipped& c);
+  std::vector<HeldOp> heldOps_, lastOps_;
+  bool lastValid_ = false;   // lastOps_ is what the last tick did
+  bool brokenTick_ = false;  // the held list was done before the tick's end
+  bool doingHeld_ = false;
+  std::vector<uint8_t> rowsFresh_;  // per back-buffer row: holds lastOps_ done, nothing since
+  std::vector<platform::Rect> heldAreas_;
+  // Parts of the back buffer changed since they were last painted (all of it
+  // when the list would grow long or a layer was written directly).
+  void AddUnshown(const platform::Rect& r);
+  std::vector<platform::Rect> unshown_, unshownPieces_;
+  bool unshownAll_ = true;
+  platform::Rect shownArea_;  // the part of the back buffer the window shows
+  uint64_t pixelsKept_ = 0;
+  bool inTick_ = false;
 
   std::vector<ActorSlot> slots_;
   std::vector<platform::Rect> dirty_;

@@ -93,6 +93,7 @@ inline saverhost::SceneConfig SceneConfig() {
   c.engineBSlotsBelow = 9;
   c.moveOnlyThreeBytes = true;
   c.maskSheet = true;
+  c.settledFramesStay = true;
   c.sheetWidth = kSheetWidth;
   c.sheetHeight = kSheetHeight;
   return c;

@@ -128,6 +128,7 @@ inline saverhost::SceneConfig SceneConfig() {
   c.slotCount = kSlotCount;
   c.engine = saverhost::Engine::A;
   c.restartedFlags = c.finishingErasesAgain = true;
+  c.settledFramesStay = true;
   c.sheetWidth = kSheetWidth;
   c.sheetHeight = kSheetHeight;
   return c;

@@ -1,5 +1,6 @@
 #include "platform/headless/headless_platform.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -114,25 +115,68 @@ void HeadlessPlatform::SettleFramebuffer(Win& w) {
 }
 
 void HeadlessPlatform::SettlePaints(Win& w) {
-  std::vector<Rect> pending;
+  std::vector<Win::PendingPiece> pending;
   pending.swap(w.indicesPending);
-  if (pending.empty() || w.indices.size() != w.fb.size()) return;
+  if (pending.empty() || w.indices.size() != w.fb.size() || w.indicesTables.empty()) return;
+  const uint32_t latest = static_cast<uint32_t>(w.indicesTables.size() - 1);
   uint32_t lut[256];
-  for (int i = 0; i < 256; ++i) {
-    const Bgrx& c = w.indicesColors[i];
-    lut[i] = (uint32_t{c.r} << 16) | (uint32_t{c.g} << 8) | c.b;
-  }
+  uint32_t lutTable = UINT32_MAX;
   const Rect client{0, 0, w.screen.Width(), w.screen.Height()};
   const size_t fbw = static_cast<size_t>(client.right);
-  for (const Rect& piece : pending) {
-    const Rect r = piece.Intersect(client);
+  bool matches = w.fbMatchesColors;
+  for (const Win::PendingPiece& piece : pending) {
+    if (piece.table != lutTable) {
+      lutTable = piece.table;
+      for (int i = 0; i < 256; ++i) {
+        const Bgrx& c = w.indicesTables[lutTable][i];
+        lut[i] = (uint32_t{c.r} << 16) | (uint32_t{c.g} << 8) | c.b;
+      }
+    }
+    const Rect r = piece.area.Intersect(client);
     for (int32_t y = r.top; y < r.bottom; ++y) {
       const uint8_t* in = w.indices.data() + y * fbw + r.left;
       uint32_t* out = w.fb.data() + y * fbw + r.left;
       for (int32_t x = 0; x < r.Width(); ++x) out[x] = lut[in[x]];
     }
-    if (r == client) w.fbMatchesColors = true;
+    if (piece.table != latest) matches = false;
+    if (r == client && piece.table == latest) matches = true;
   }
+  w.fbMatchesColors = matches;
+  // Only the latest table is still wanted: the next paint compares with it.
+  w.indicesTables.erase(w.indicesTables.begin(), w.indicesTables.end() - 1);
+}
+
+void HeadlessPlatform::AddPendingPiece(Win& w, const Rect& r) {
+  if (w.fbMatchesColors && !w.indicesPending.empty()) {
+    w.indicesPending[0].area = w.indicesPending[0].area.Union(r);
+    return;
+  }
+  // Pieces this one paints over entirely would only be converted to be overwritten.
+  std::erase_if(w.indicesPending, [&r](const Win::PendingPiece& p) { return r.Intersect(p.area) == p.area; });
+  w.indicesPending.push_back({r, static_cast<uint32_t>(w.indicesTables.size() - 1)});
+}
+
+void HeadlessPlatform::DropUnusedTables(Win& w) {
+  if (w.indicesTables.size() <= kMaxPendingTables) return;
+  std::vector<uint32_t> renumbered(w.indicesTables.size(), UINT32_MAX);
+  for (const Win::PendingPiece& p : w.indicesPending) renumbered[p.table] = 0;
+  renumbered.back() = 0;
+  uint32_t kept = 0;
+  for (size_t i = 0; i < w.indicesTables.size(); ++i) {
+    if (renumbered[i] == UINT32_MAX) continue;
+    renumbered[i] = kept;
+    w.indicesTables[kept++] = w.indicesTables[i];
+  }
+  w.indicesTables.resize(kept);
+  for (Win::PendingPiece& p : w.indicesPending) p.table = renumbered[p.table];
+  // Every piece through a table of its own: converted now.
+  if (w.indicesTables.size() > kMaxPendingTables) SettlePaints(w);
+}
+
+void HeadlessPlatform::ClearPending(Win& w) {
+  w.indicesPending.clear();
+  w.indicesTables.clear();
+  w.fbMatchesColors = false;
 }
 
 Size HeadlessPlatform::FramebufferSize(WindowId w) const {
@@ -208,8 +252,7 @@ void HeadlessPlatform::Layout(Win& w) {
   }
   w.fb.assign(static_cast<size_t>(std::max(0, w.screen.Width())) * std::max(0, w.screen.Height()), 0);
   w.indices.clear();
-  w.indicesPending.clear();
-  w.fbMatchesColors = false;
+  ClearPending(w);
 }
 
 std::optional<Rect> HeadlessPlatform::NativeWindowRect(NativeHandle h) {
@@ -537,32 +580,55 @@ void HeadlessPlatform::DrawIndexed(const PaintSession& session, const IndexedVie
   surfaces_.Settle();
   Win* w = Find(session.window);
   if (!w || !src.bits || src.width <= 0 || src.height <= 0) return;
-  // What was painted through other colours becomes RGB first; so do many pieces.
-  if (colors != w->indicesColors) {
-    SettlePaints(*w);
+  if (w->indicesTables.empty() || colors != w->indicesTables.back()) {
+    w->indicesTables.push_back(colors);
     w->fbMatchesColors = false;
-  } else if (w->indicesPending.size() > 64) {
-    SettlePaints(*w);
+    DropUnusedTables(*w);
   }
-  w->indicesColors = colors;
   if (w->indices.size() != w->fb.size()) w->indices.assign(w->fb.size(), 0);
   const int32_t fbw = w->screen.Width();
   Rect client{0, 0, fbw, w->screen.Height()};
   Rect picture = Rect::FromXYWH(dest.x, dest.y, src.width, src.height);
+  std::vector<Rect>& parts = paintParts_;
+  parts.clear();
   for (const Rect& c : session.clip) {
     Rect r = c.Intersect(client).Intersect(picture);
     if (r.Empty()) continue;
-    for (int32_t y = r.top; y < r.bottom; ++y)
-      std::memcpy(w->indices.data() + static_cast<size_t>(y) * fbw + r.left, src.Row(y - dest.y) + (r.left - dest.x),
-                  static_cast<size_t>(r.Width()));
-    // Pixels around the pieces already show their indices in these colours:
-    // the pieces merge into one box, converted once when looked at.
-    if (w->fbMatchesColors && !w->indicesPending.empty()) {
-      w->indicesPending[0] = w->indicesPending[0].Union(r);
-    } else {
-      w->indicesPending.push_back(r);
-    }
+    parts.push_back(r);
+    AddPendingPiece(*w, r);
   }
+  // The clip's rectangles often overlap (a frame's area and those of the
+  // actors on it): every pixel is copied once, band by band.
+  std::vector<int32_t>& edges = paintEdges_;
+  edges.clear();
+  for (const Rect& r : parts) {
+    edges.push_back(r.top);
+    edges.push_back(r.bottom);
+  }
+  std::sort(edges.begin(), edges.end());
+  edges.erase(std::unique(edges.begin(), edges.end()), edges.end());
+  std::vector<std::pair<int32_t, int32_t>>& spans = paintSpans_;
+  for (size_t b = 0; b + 1 < edges.size(); ++b) {
+    const int32_t top = edges[b], bottom = edges[b + 1];
+    spans.clear();
+    for (const Rect& r : parts)
+      if (r.top <= top && r.bottom >= bottom) spans.emplace_back(r.left, r.right);
+    std::sort(spans.begin(), spans.end());
+    size_t merged = 0;
+    for (const auto& s : spans) {
+      if (merged > 0 && s.first <= spans[merged - 1].second) {
+        spans[merged - 1].second = std::max(spans[merged - 1].second, s.second);
+      } else {
+        spans[merged++] = s;
+      }
+    }
+    for (int32_t y = top; y < bottom; ++y)
+      for (size_t k = 0; k < merged; ++k)
+        std::memcpy(w->indices.data() + static_cast<size_t>(y) * fbw + spans[k].first, src.Row(y - dest.y) + (spans[k].first - dest.x),
+                    static_cast<size_t>(spans[k].second - spans[k].first));
+  }
+  // Many pieces that overlap only in part: converted now, so that the list stays short.
+  if (w->indicesPending.size() > kMaxPendingPieces) SettlePaints(*w);
 }
 
 void HeadlessPlatform::Fill(const PaintSession& session, const Rect& area, Bgrx color) {

@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/headless/box_report.h"
@@ -109,13 +110,22 @@ class HeadlessPlatform final : public Platform, private WindowSystem, private Di
     bool destroying = false;
     std::vector<Rect> invalid;  // client coordinates
     std::vector<uint32_t> fb;
-    // Paints keep the palette indices and their colour table; they become
-    // RGB in `fb` only when somebody looks (or the colours change).
+    // Paints keep the palette indices and the colour table each was painted
+    // through; they become RGB in `fb` only when somebody looks (or too many
+    // pieces wait). Pieces are converted in the order they were painted, each
+    // through its own table: where a later piece covers an earlier one, the
+    // later one is converted last, so the indices the earlier one reads there
+    // (the later piece's) do not matter.
+    struct PendingPiece {
+      Rect area;
+      uint32_t table = 0;  // into indicesTables
+    };
     std::vector<uint8_t> indices;
-    std::vector<Rect> indicesPending;  // the parts of `indices` not yet in `fb`
-    ColorTable indicesColors{};
-    // Every pixel of `fb` outside the pending parts is its index through
-    // `indicesColors`: then the pending parts may be settled as one box.
+    std::vector<PendingPiece> indicesPending;  // the parts of `indices` not yet in `fb`
+    std::vector<ColorTable> indicesTables;     // the last one is the latest paint's
+    // Every pixel of `fb` outside the pending parts is its index through the
+    // latest table, and every pending piece was painted through it: then the
+    // pending parts may be settled as one box.
     bool fbMatchesColors = false;
     std::unique_ptr<posix::InstanceLocks::Held> lock;
   };
@@ -183,6 +193,13 @@ class HeadlessPlatform final : public Platform, private WindowSystem, private Di
   // Brings a window's framebuffer up to date: the primary shown in it, then its paints.
   void SettleFramebuffer(Win& w);
   void SettlePaints(Win& w);
+  // A painted piece joins the pending ones, through the latest table.
+  void AddPendingPiece(Win& w, const Rect& r);
+  static void ClearPending(Win& w);
+  // Tables no pending piece was painted through are forgotten.
+  void DropUnusedTables(Win& w);
+  static constexpr size_t kMaxPendingPieces = 64;
+  static constexpr size_t kMaxPendingTables = 16;
   bool IsMain(const Win& w) const;
   Win* FindConst(WindowId w) const { return const_cast<HeadlessPlatform*>(this)->Find(w); }
   void LogBox(BoxLogEntry entry);
@@ -213,6 +230,10 @@ class HeadlessPlatform final : public Platform, private WindowSystem, private Di
   // Mutable: looking at a framebuffer first brings it up to date with the primary.
   mutable HeadlessSurfaces surfaces_{*this};
   HeadlessSound sound_{clock_, options()};
+  // Scratch of DrawIndexed, kept to spare allocations on every paint.
+  std::vector<Rect> paintParts_;
+  std::vector<int32_t> paintEdges_;
+  std::vector<std::pair<int32_t, int32_t>> paintSpans_;
 };
 
 }  // namespace platform::headless

@@ -24,10 +24,7 @@ void HeadlessSurfaces::Show(WindowId window, const PrimaryPicture& picture, Scre
   }
   pending_ = window;
   // The primary will replace the whole framebuffer: earlier paints are moot.
-  if (HeadlessPlatform::Win* w = owner_.Find(window)) {
-    w->indicesPending.clear();
-    w->fbMatchesColors = false;
-  }
+  if (HeadlessPlatform::Win* w = owner_.Find(window)) HeadlessPlatform::ClearPending(*w);
 }
 
 void HeadlessSurfaces::Settle() {

@@ -116,6 +116,7 @@ void BowlingScene::DrawLaneInto(const formats::Canvas& canvas) {
 }
 
 void BowlingScene::DrawLane() {
+  LayersWritten();
   std::fill(backBits_.begin(), backBits_.end(), 1);
   std::fill(backgroundBits_.begin(), backgroundBits_.end(), 1);
   DrawLaneInto(back_);
@@ -720,6 +721,7 @@ void BowlingScene::ShowResults() {
   const Geometry& g = geometry_;
   if (!Load(kResultsSheet, kResultsMask)) return;
   heroineSheet_ = false;
+  LayersWritten();
   std::fill(backBits_.begin(), backBits_.end(), 1);
   std::fill(backgroundBits_.begin(), backgroundBits_.end(), 1);
   platform_.windows().Invalidate(window_);

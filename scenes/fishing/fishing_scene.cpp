@@ -50,6 +50,7 @@ FishingScene::FishingScene(platform::Platform& platform, platform::WindowId wind
 // The sky down to the horizon, the sea below it with wave crests that grow
 // longer and closer together towards the viewer.
 void FishingScene::LayBackdrop() {
+  LayersWritten();
   const int w = back_.stride, h = back_.height;
   for (int y = 0; y < h; ++y) {
     uint8_t* row = formats::PixelAddress(background_, 0, y);

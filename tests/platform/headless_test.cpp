@@ -127,6 +127,66 @@ TEST_F(HeadlessTest, PaintDrawsOnlyInsideTheInvalidArea) {
   EXPECT_EQ(p.paintCount(), paints);
 }
 
+// Paints wait as indices until somebody looks; each must then show through
+// the colours it was painted with, later paints over earlier ones. A run of
+// paints through changing colours (more pieces and tables than are kept
+// waiting, pieces covering others wholly or in part) is compared with the
+// picture converted at once.
+TEST_F(HeadlessTest, WaitingPaintsShowThroughTheirOwnColoursInPaintOrder) {
+  constexpr int kW = 16, kH = 8;
+  HeadlessPlatform p(Options());
+  RecordingWindow h(p);
+  h.width = kW;
+  h.height = kH;
+  h.picture.assign(kW * kH, 0);
+  auto table = [](int t) {
+    ColorTable c{};
+    for (int v = 0; v < 256; ++v) c[v] = {static_cast<uint8_t>(v), static_cast<uint8_t>(t * 7), static_cast<uint8_t>(0x40 + t), 0};
+    return c;
+  };
+  std::vector<uint32_t> want(kW * kH, 0);
+  auto paintedNow = [&] {
+    for (const Rect& r : h.lastClip.clip)
+      for (int y = std::max(0, r.top); y < std::min(kH, r.bottom); ++y)
+        for (int x = std::max(0, r.left); x < std::min(kW, r.right); ++x) {
+          const Bgrx c = h.colors[h.picture[y * kW + x]];
+          want[y * kW + x] = (uint32_t{c.r} << 16) | (uint32_t{c.g} << 8) | c.b;
+        }
+  };
+  h.colors = table(0);
+  WindowId w = p.windows().Create(testing::Spec(WindowKind::Framed, "", "t", {kW, kH}), &h);
+  p.windows().Show(w, true);
+  p.windows().Update(w);
+  paintedNow();
+  uint32_t seed = 12345;
+  auto next = [&seed](int n) {
+    seed = seed * 1103515245u + 12345u;
+    return static_cast<int>((seed >> 16) % static_cast<uint32_t>(n));
+  };
+  int current = 0, looks = 0;
+  for (int step = 1; step <= 400; ++step) {
+    // New colours on most paints; now and then a run through the same ones.
+    if (next(4) != 0) h.colors = table(current = (current + 1 + next(3)) % 40);
+    for (int i = 0; i < kW * kH; ++i) h.picture[i] = static_cast<uint8_t>(step * 3 + i % 5);
+    for (int n = 1 + next(3); n > 0; --n) {
+      if (next(10) == 0) {
+        p.windows().Invalidate(w, std::nullopt);
+      } else {
+        const int x = next(kW), y = next(kH);
+        p.windows().Invalidate(w, Rect{x, y, x + 1 + next(kW - x), y + 1 + next(kH - y)});
+      }
+    }
+    p.windows().Update(w);
+    paintedNow();
+    if (next(25) == 0 || step == 400) {
+      ++looks;
+      const auto& fb = *p.Framebuffer(w);
+      for (int i = 0; i < kW * kH; ++i) ASSERT_EQ(fb[i], want[i]) << "step " << step << " at " << i % kW << "," << i / kW;
+    }
+  }
+  EXPECT_GT(looks, 5);
+}
+
 TEST_F(HeadlessTest, BottomUpPicturesShowTheirLastRowOnTop) {
   HeadlessPlatform p(Options());
   RecordingWindow h(p);

@@ -45,6 +45,8 @@ class ProbeScene : public Scene {
     *PixelAddress(sprites_, p.sx + x, p.sy + y) = value;
     if (masks_.bits) *PixelAddress(masks_, p.sx + x, p.sy + y) = value ? 1 : 0;
   }
+  // A pixel of a frame's mask alone.
+  void SetMask(int n, int x, int y, uint8_t value) { *PixelAddress(masks_, patterns[n].sx + x, patterns[n].sy + y) = value; }
   uint8_t Back(int x, int y) const { return *PixelAddress(back_, x, y); }
   uint8_t BackgroundAt(int x, int y) const { return *PixelAddress(background_, x, y); }
   void SetBackground(int x, int y, uint8_t v) { *PixelAddress(background_, x, y) = v; }
