@@ -21,10 +21,11 @@ bool IsTag(const uint8_t* p, const char* tag) { return std::memcmp(p, tag, 4) ==
 uint64_t WavInfo::Frames() const {
   if (format.tag == kWavPcm) return format.block_align ? data_size / format.block_align : 0;
   if (format.tag == kWavImaAdpcm && format.channels == 1 && format.block_align >= 4) {
-    const uint64_t per_block = (format.block_align - 4u) * 2u + 1u;
-    const uint64_t whole = data_size / format.block_align;
-    const uint64_t rest = data_size % format.block_align;
-    return whole * per_block + (rest >= 4 ? 1 + (rest - 4) / 4 * 8 : 0);
+    // What the decoder makes of a block: its header sample and 8 for every
+    // whole 4 bytes after the header (a block size that leaves a part of a
+    // group over, which no encoder writes, has that part ignored).
+    const auto samples = [](uint64_t bytes) -> uint64_t { return bytes >= 4 ? 1 + (bytes - 4) / 4 * 8 : 0; };
+    return data_size / format.block_align * samples(format.block_align) + samples(data_size % format.block_align);
   }
   return 0;
 }

@@ -52,9 +52,9 @@ struct WavInfo {
   std::optional<WavLoop> stored_loop;   // the first "smpl" loop as stored, playable or not
   std::optional<uint32_t> fact_samples;  // as the "fact" chunk states it
 
-  // Samples of the data: for PCM data ÷ block size; for mono IMA ADPCM the
-  // whole blocks' samples, plus for a short last block its header sample and
-  // 8 for every whole 4 bytes after the header.
+  // Samples of the data: for PCM data ÷ block size; for mono IMA ADPCM, for
+  // every block and a short last block, its header sample and 8 for every
+  // whole 4 bytes after the header (as the decoder makes them).
   uint64_t Frames() const;
 };
 

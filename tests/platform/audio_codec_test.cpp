@@ -2,8 +2,10 @@
 // stream operations a sound stream uses, and staged failures.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
+#include "formats/wav.h"
 #include "platform/audio_codec.h"
 
 namespace platform {
@@ -85,6 +87,32 @@ std::vector<uint8_t> Blocks(size_t bytes) {
     if (b + 2 < bytes) data[b + 2] = static_cast<uint8_t>(data[b + 2] % 89);
   }
   return data;
+}
+
+// The sound's length as its file gives it and what the decoder makes of its
+// data agree, whole groups of 4 bytes a block or not.
+TEST(AudioCodecStream, DecodesAsManySamplesAsTheFileHolds) {
+  const struct {
+    uint16_t block;
+    size_t data;
+  } cases[] = {{512, 512 * 2 + 20}, {512, 1024}, {8, 8 * 5 + 7}, {6, 112}, {6, 108}, {7, 7 * 3 + 5}, {5, 9}, {4, 10}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.block) + " " + std::to_string(c.data));
+    formats::WavInfo info;
+    info.format = Ima();
+    info.format.block_align = c.block;
+    info.data_size = c.data;
+    AudioCodec codec;
+    std::string error;
+    std::unique_ptr<AudioConversion> stream = codec.Open(info.format, *codec.SuggestPcm(info.format), &error);
+    ASSERT_NE(stream, nullptr) << error;
+    const std::vector<uint8_t> data = Blocks(c.data);
+    std::vector<uint8_t> out(stream->DecodedSize(c.data));
+    const ConvertResult r = stream->Convert(data, out, kConvertBlockAlign | kConvertEnd);
+    ASSERT_TRUE(r.complete);
+    EXPECT_EQ(r.used, c.data);
+    EXPECT_EQ(r.produced, info.Frames() * 2);
+  }
 }
 
 TEST(AudioCodecStream, SuggestsPcmAndConvertsBlockAligned) {
