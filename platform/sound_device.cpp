@@ -197,7 +197,9 @@ bool MixingSoundDevice::FinishFiles(std::string* error) {
 std::vector<std::string> MixingSoundDevice::LogLines() {
   auto lock = LockDevice();
   if (link_->device) CatchUp();
-  return lines_;
+  std::vector<std::string> lines(lines_.begin() + static_cast<std::ptrdiff_t>(linesStart_), lines_.end());
+  lines.insert(lines.end(), lines_.begin(), lines_.begin() + static_cast<std::ptrdiff_t>(linesStart_));
+  return lines;
 }
 
 void MixingSoundDevice::Log(uint32_t ms, const std::string& event) {
@@ -205,7 +207,12 @@ void MixingSoundDevice::Log(uint32_t ms, const std::string& event) {
   if (logFile_ && !logFailed_) {
     if (std::fprintf(logFile_, "%s\n", line.c_str()) < 0 || std::fflush(logFile_) != 0) logFailed_ = true;
   }
-  lines_.push_back(std::move(line));
+  if (lines_.size() < kKeptLogLines) {
+    lines_.push_back(std::move(line));
+  } else {
+    lines_[linesStart_] = std::move(line);
+    linesStart_ = (linesStart_ + 1) % kKeptLogLines;
+  }
 }
 
 void MixingSoundDevice::LogEnded(const std::vector<Mixer::Ended>& ended, uint32_t ms) {

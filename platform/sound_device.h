@@ -103,7 +103,9 @@ class MixingSoundDevice : public SoundDevice {
 
   // Why the device cannot start (a log or record file cannot be written), else empty.
   const std::string& problem() const { return problem_; }
-  // The event lines so far (after catching up).
+  // The event lines so far (after catching up), at most the last kKeptLogLines:
+  // a device that plays for days does not keep all of them.
+  static constexpr size_t kKeptLogLines = 16384;
   std::vector<std::string> LogLines();
   // Catches up, completes the record and the log; false with `error` set
   // when one of their files could not be written.
@@ -210,7 +212,8 @@ class MixingSoundDevice : public SoundDevice {
   uint32_t nextId_ = 1;
   uint32_t waveId_ = 0;
   std::map<uint32_t, BufferState> buffers_;
-  std::vector<std::string> lines_;
+  std::vector<std::string> lines_;  // a ring once full: the oldest at linesStart_
+  size_t linesStart_ = 0;
   std::map<WindowId, SoundLevel> levels_;
   std::array<uint64_t, static_cast<size_t>(SoundCall::Count_)> calls_{};
   std::set<std::pair<SoundCall, uint64_t>> faults_;

@@ -59,6 +59,20 @@ class HeadlessSoundTest : public ::testing::Test {
   std::unique_ptr<HeadlessPlatform> platform_;
 };
 
+TEST_F(HeadlessSoundTest, TheLogKeepsItsLatestLinesInOrder) {
+  P();
+  auto b = Buffer(std::vector<int16_t>(4, 100));
+  // One line for the buffer, then one per play: the first ones drop out.
+  const size_t plays = MixingSoundDevice::kKeptLogLines + 10;  // 11 lines too many: order shows in the parity
+  for (size_t k = 0; k < plays; ++k) ASSERT_TRUE(b->Play(k % 2 == 1));
+  const std::vector<std::string> log = Log();
+  ASSERT_EQ(log.size(), MixingSoundDevice::kKeptLogLines);
+  for (size_t i = 0; i < log.size(); ++i) {
+    const size_t k = plays - log.size() + i;
+    ASSERT_EQ(log[i], std::string("0 play 1 ") + (k % 2 == 1 ? "loop" : "once")) << i;
+  }
+}
+
 TEST_F(HeadlessSoundTest, TheRecordHoldsTheSoundUnchangedFromThePlayTimeAndTheEndIsStamped) {
   P();
   Sleep(100);
