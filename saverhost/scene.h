@@ -99,8 +99,9 @@ struct SceneConfig {
   int invalidationMargin = 0;
   // A frame erased and drawn again the same way at the same place, over a
   // part of the back buffer nothing else has drawn on since it was last drawn
-  // so, would come out as the same pixels: it is left as it is. Erases in a
-  // tick are held back until something draws where they lie. The scene must
+  // so, would come out as the same pixels: it is left as it is. A tick's
+  // erases and drawings of frames are held to its end, or done at once when
+  // anything else draws on the back buffer or writes what they read. The scene must
   // call LayersWritten() before it writes a layer other than through the
   // display's blits and decoding.
   bool settledFramesStay = false;
